@@ -6,9 +6,12 @@
 #include <bit>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <new>
 #include <numeric>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "core/sql/SheetSQLParsedColumns.h"
 #include "core/store/SheetDataStore.h"
 #include "core/transform/SheetTransformEngine.h"
+#include "support/TestSupport.h"
+#include "support/allocations/FailingAllocations.h"
 #include "tests/core/sql/SheetSQLDifferentialCases.h"
 
 namespace zuva {
@@ -458,6 +463,48 @@ TEST(SheetSQLParsedColumns, KeptValuesStayWithinTheirShareOfTheSheet) {
     EXPECT_EQ(answer(Strategy::automatic, "SELECT g, sum(x) FROM sheet GROUP BY g", columns, other, everyRow(other)),
               answer(Strategy::copying, "SELECT g, sum(x) FROM sheet GROUP BY g", columns, other, everyRow(other)));
     EXPECT_LE(SheetSQLParsedColumns::shared().bytes(), 64u);
+}
+
+// Whichever allocation fails as values are kept, the table stays whole: what it went on to keep, and to let go to stay
+// within its budget, is what it would have without the failure.
+TEST(SheetSQLParsedColumns, AKeepThatRunsOutOfMemoryLeavesTheTableWhole) {
+    if (!test::allocationsFailOnRequest()) GTEST_SKIP() << "a sanitizer's allocator is in place";
+    SheetRows rows(1);
+    for (std::size_t r = 0; r < 8 * SheetRowsBuilder::chunkRows; ++r) rows.appendRow(std::vector<std::string>{"1.5"});
+    ASSERT_EQ(rows.chunks().size(), 8u);
+    const std::vector<SQLiteTypedCell::Kind> kinds(SheetRowsBuilder::chunkRows, SQLiteTypedCell::Kind::real);
+    const auto numbers = std::make_shared<const SheetSQLParsedColumns::Numbers>(SheetSQLParsedColumns::Numbers::of(
+        kinds, std::vector<std::int64_t>(SheetRowsBuilder::chunkRows, std::bit_cast<std::int64_t>(1.5))));
+    std::vector<SheetSQLParsedColumns::Made> made;
+    for (const auto& chunk : rows.chunks()) made.push_back({chunk, 0, SheetColumnType::decimal, numbers, nullptr});
+    const std::span<const SheetSQLParsedColumns::Made> all(made);
+    // Three chunks' values fit.
+    const std::size_t budget = 3 * numbers->bytes();
+
+    const int status = test::exitStatusInAChild([&] {
+        bool failedOnce = false;
+        for (long n = 0; n < 1000; ++n) {
+            SheetSQLParsedColumns table;
+            table.keep(all.subspan(0, 3), budget);
+            test::allocationFailedOnRequest = false;
+            test::allocationsBeforeFailure = n;
+            try {
+                table.keep(all.subspan(3, 1), budget);
+            } catch (const std::bad_alloc&) {}
+            test::allocationsBeforeFailure = -1;
+            // Each of the rest in turn, the oldest let go for each.
+            for (std::size_t i = 4; i < made.size(); ++i) table.keep(all.subspan(i, 1), budget);
+            const auto kept = table.numbers(rows.chunks(), 0, SheetColumnType::decimal);
+            for (std::size_t i = 0; i < kept.size(); ++i)
+                if ((kept[i] != nullptr) != (i >= 5)) return 1;
+            if (table.entryCount() != 3 || table.bytes() != budget) return 1;
+            if (!test::allocationFailedOnRequest) return failedOnce ? 0 : 2;
+            failedOnce = true;
+        }
+        return 3;
+    });
+    EXPECT_EQ(status, 0) << "1: other values kept than the last three chunks'; 2: no allocation failed; 3: every "
+                            "allocation failed in turn, and still more were made";
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <new>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,52 +25,7 @@
 #include "kit/process/ZuvaProcessWatchdog.h"
 #include "kit/text/ZuvaLanguage.h"
 #include "support/TestSupport.h"
-
-// Allocations of the calling thread that fail on request (a start that runs out of memory half way): while
-// `newsBeforeFailure` is not -1, each one counts it down, and the one that finds it at 0 throws. A sanitizer's
-// allocator is left in place.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-namespace {
-constexpr bool allocationsFailOnRequest = true;
-thread_local long newsBeforeFailure = -1;
-thread_local bool failedOnRequest = false;
-
-void* allocated(std::size_t size) {
-    if (newsBeforeFailure == 0) {
-        failedOnRequest = true;
-        throw std::bad_alloc();
-    }
-    if (newsBeforeFailure > 0) --newsBeforeFailure;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return allocated(size);
-}
-void* operator new[](std::size_t size) {
-    return allocated(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-#else
-namespace {
-constexpr bool allocationsFailOnRequest = false;
-thread_local long newsBeforeFailure = -1;
-thread_local bool failedOnRequest = false;
-}  // namespace
-#endif
+#include "support/allocations/FailingAllocations.h"
 
 namespace zuva {
 namespace {
@@ -379,27 +333,27 @@ TEST(ProcessRunner, AProgramStartedDetachedWithNoThreadToReapItIsReapedByTheNext
 // a program has started, the start does not fail (the thread that would reap it is one such allocation), and the
 // program is reaped once it has ended.
 TEST(ProcessRunner, ADetachedStartOutOfMemoryFailsOnlyWhereNoProgramStarted) {
-    if (!allocationsFailOnRequest) GTEST_SKIP() << "a sanitizer's allocator is in place";
+    if (!test::allocationsFailOnRequest()) GTEST_SKIP() << "a sanitizer's allocator is in place";
     const int status = test::exitStatusInAChild([] {
         int outcome = 3;  // every allocation failed in turn, and still more were made
         for (long n = 0; n < 1000 && outcome == 3; ++n) {
             const std::map<pid_t, char> before = childrenOfThisThread();
             bool failed = false;
-            failedOnRequest = false;
-            newsBeforeFailure = n;
+            test::allocationFailedOnRequest = false;
+            test::allocationsBeforeFailure = n;
             try {
                 ZuvaProcessRunner::startDetached(shell, {"-c", "sleep 5"});
             } catch (const std::exception&) {
                 failed = true;
             }
-            newsBeforeFailure = -1;
+            test::allocationsBeforeFailure = -1;
             std::size_t started = 0;
             for (const auto& [child, state] : childrenOfThisThread()) started += !before.contains(child);
             if (failed && started > 0)
                 outcome = 1;
             else if (!failed && started != 1)
                 outcome = 2;
-            else if (!failedOnRequest)
+            else if (!test::allocationFailedOnRequest)
                 outcome = 0;
         }
         // Each program ended, then a start: every one is reaped, by its thread or by that start.
