@@ -29,13 +29,19 @@ bool startsWithFormulaCharacter(std::string_view value) {
 
 class DelimitedWriter {
 public:
-    explicit DelimitedWriter(char delimiter) : delimiter_(delimiter) {
-        special_[static_cast<unsigned char>(delimiter)] = true;
+    explicit DelimitedWriter(SheetDelimiterKind delimiter) : delimiter_(asciiByte(delimiter)) {
+        special_[static_cast<unsigned char>(delimiter_)] = true;
         special_['"'] = special_['\n'] = special_['\r'] = true;
+        // A .csv file's delimiter is found again by counting the candidates outside quotes: a value holding
+        // another one (an address with commas in a semicolon file) is quoted, or the file reads back split at it.
+        if (delimiter != SheetDelimiterKind::tab)
+            for (const SheetDelimiterKind candidate : allCases<SheetDelimiterKind>())
+                special_[static_cast<unsigned char>(asciiByte(candidate))] = true;
     }
 
-    void appendField(std::string& out, std::string_view value) const {
-        bool quote = false;
+    // `alone`: the line's only value. Empty, it is written quoted: an empty line is no row.
+    void appendField(std::string& out, std::string_view value, bool alone) const {
+        bool quote = alone && value.empty();
         for (const char c : value)
             if (special_[static_cast<unsigned char>(c)]) {
                 quote = true;
@@ -64,12 +70,12 @@ private:
 
 void SheetExportWriters::delimited(const std::vector<SheetColumnSchema>& columns, const SheetOrderedRows& rows,
                                    SheetDelimiterKind delimiter, bool sanitizeFormulas, SheetExportOutput& output) {
-    const DelimitedWriter writer(asciiByte(delimiter));
+    const DelimitedWriter writer(delimiter);
     std::string& out = output.text();
     output.expect(SheetExportRows::estimatedBytes(rows, columns.size(), 1));
     for (std::size_t j = 0; j < columns.size(); ++j) {
         if (j > 0) out.push_back(writer.delimiter());
-        writer.appendField(out, columns[j].name);
+        writer.appendField(out, columns[j].name, columns.size() == 1);
     }
     SheetExportRows::writeRows(columns.size(), rows, output, [&] {
         return [&](std::string& text, std::size_t, const std::vector<std::string_view>& values) {
@@ -79,7 +85,7 @@ void SheetExportWriters::delimited(const std::vector<SheetColumnSchema>& columns
                 if (sanitizeFormulas && startsWithFormulaCharacter(values[j]))
                     text += ZuvaByteFormatter::csvSafeField(values[j]);
                 else
-                    writer.appendField(text, values[j]);
+                    writer.appendField(text, values[j], values.size() == 1);
             }
         };
     });

@@ -6,8 +6,8 @@
 // Rules: a double quote opens a quoted field only as the field's first byte, and anywhere else is an ordinary
 // character; inside quotes a doubled quote is one quote and every other byte (delimiters, CR, LF) is content;
 // after the closing quote the field goes on unquoted. LF, CR and CR LF end a record. A record that is one
-// empty field (an empty line) is dropped. Multi-byte UTF-8 characters never contain the special bytes, so
-// walking bytes is safe.
+// empty field (an empty line) is dropped, unless the field was quoted (""): that is a row of one empty cell.
+// Multi-byte UTF-8 characters never contain the special bytes, so walking bytes is safe.
 // DelimitedRecordCuts holds the quoting rules once more, as a state machine that finds record ends without
 // parsing: a change to them here must be made there too (the record-cut tests hold the two to agree).
 #include <bit>
@@ -55,7 +55,7 @@ public:
                 if (!endRecord(sink, pos)) return pos;
             }
         }
-        if (!fieldIsEmpty() || fieldsInRecord_ > 0) {
+        if (!fieldIsEmpty() || fieldsInRecord_ > 0 || firstQuoted_) {
             endField(sink);
             endRecord(sink, size);
         }
@@ -115,6 +115,7 @@ private:
                 continue;
             }
             addPiece(pos, quote);
+            firstQuoted_ = firstQuoted_ || fieldsInRecord_ == 0;
             return quote + 1;
         }
     }
@@ -165,10 +166,13 @@ private:
     // Whether the parse goes on.
     template <typename Sink>
     bool endRecord(Sink& sink, std::size_t next) {
-        const bool emptyLine = fieldsInRecord_ == 1 && pendingEmptyFirst_;
+        const bool oneEmptyField = fieldsInRecord_ == 1 && pendingEmptyFirst_, quoted = firstQuoted_;
         fieldsInRecord_ = 0;
-        pendingEmptyFirst_ = false;
-        if (emptyLine) return true;
+        pendingEmptyFirst_ = firstQuoted_ = false;
+        if (oneEmptyField) {
+            if (!quoted) return true;  // an empty line
+            sink.field(std::string_view{});
+        }
         if constexpr (std::is_same_v<decltype(sink.endRecord(next)), bool>)
             return sink.endRecord(next);
         else
@@ -198,6 +202,7 @@ private:
     std::string field_;  // the field when it is not one contiguous piece of the text
     std::size_t pieceBegin_ = 0, pieceEnd_ = 0;
     std::size_t fieldsInRecord_ = 0;
+    bool firstQuoted_ = false;  // the record's first field held a quoted part, closed
     bool pendingEmptyFirst_ = false;
     std::size_t maskBlock_ = 0;
     bool maskValid_ = false;

@@ -225,6 +225,41 @@ TEST(SheetExportFileTests, GuardedDelimitedExportsReadBackTheirNumbers) {
     }
 }
 
+// A delimited export opened again, its delimiter found by the reader, gives back every row and cell: values
+// holding another delimiter (addresses with commas in a semicolon file, tabs in a comma file) and, in a sheet of
+// one column, empty cells, each a line of its own.
+TEST(SheetExportFileTests, DelimitedExportsReadBackAsWrittenWhateverTheirValuesHold) {
+    std::vector<std::vector<std::string>> addresses;
+    for (int i = 0; i < 30; ++i)
+        addresses.push_back(
+            {"Müşteri " + std::to_string(i), "Atatürk Cad. " + std::to_string(i) + ", Moda, Kadıköy, İstanbul, TR"});
+    const struct {
+        std::vector<SheetColumnSchema> columns;
+        std::vector<std::vector<std::string>> rows;
+    } sheets[] = {
+        {columnsOf({{"ad", SheetColumnType::text}, {"adres", SheetColumnType::text}}), addresses},
+        {columnsOf({{"not", SheetColumnType::text}}), {{"a"}, {""}, {"b\tc"}, {"x;y|z"}, {""}}},
+        {columnsOf({{"tutar", SheetColumnType::decimal}}), {{"1,5"}, {""}, {"-2,25"}, {"1.234,50"}}},
+    };
+    for (const auto& sheet : sheets)
+        for (const SheetExportFormat format :
+             {SheetExportFormat::csvComma, SheetExportFormat::csvSemicolon, SheetExportFormat::tsv})
+            for (const std::size_t partBytes : {std::size_t{0}, std::size_t{64}}) {
+                SCOPED_TRACE(std::string(rawValue(format)) + ", " + sheet.columns[0].name + ", parts of " +
+                             std::to_string(partBytes));
+                test::TemporaryFolder folder;
+                const auto path = folder / ("out." + std::string(fileExtension(format)));
+                SheetExportEngine::exportSheet(sheet.columns, rowsOf(sheet.rows), format, path, SheetEncodingKind::utf8,
+                                               true, "");
+                const LoadedSheetPayload payload =
+                    (partBytes ? TabularFileReader(partBytes) : TabularFileReader()).readFile(path);
+                ASSERT_EQ(payload.columns.size(), sheet.columns.size());
+                for (std::size_t j = 0; j < sheet.columns.size(); ++j)
+                    EXPECT_EQ(payload.columns[j].name, sheet.columns[j].name);
+                EXPECT_EQ(payload.rows.toVectors(), sheet.rows);
+            }
+}
+
 // The names in the folder other than the given ones.
 std::vector<std::string> otherFiles(const std::filesystem::path& folder, const std::vector<std::string>& known) {
     std::vector<std::string> others;

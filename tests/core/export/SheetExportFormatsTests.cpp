@@ -62,14 +62,14 @@ TEST(SheetExportFormatsTests, DelimitedTextBytes) {
               "id,ad soyad,tutar,aktif,tarih,not\n"
               "1,\"Ayşe \"\"Ayo\"\" Yılmaz\",\"1.234,50\",Evet,2024-01-15,\"'=SUM(A1)\"\n"
               " 2,\"Şükrü, İnce\",3,hayır,,\"line1\nline2\"\n"
-              "x7,,abc,maybe,15.01.2024,a|b;c\td\n"
+              "x7,,abc,maybe,15.01.2024,\"a|b;c\td\"\n"
               ",Ömer/Öz,\"-0,5\",,2024-02-30,-5");
     EXPECT_EQ(exported(SheetExportFormat::csvSemicolon, SheetEncodingKind::utf8, false),
               "id;ad soyad;tutar;aktif;tarih;not\n"
-              "1;\"Ayşe \"\"Ayo\"\" Yılmaz\";1.234,50;Evet;2024-01-15;=SUM(A1)\n"
-              " 2;Şükrü, İnce;3;hayır;;\"line1\nline2\"\n"
+              "1;\"Ayşe \"\"Ayo\"\" Yılmaz\";\"1.234,50\";Evet;2024-01-15;=SUM(A1)\n"
+              " 2;\"Şükrü, İnce\";3;hayır;;\"line1\nline2\"\n"
               "x7;;abc;maybe;15.01.2024;\"a|b;c\td\"\n"
-              ";Ömer/Öz;-0,5;;2024-02-30;-5");
+              ";Ömer/Öz;\"-0,5\";;2024-02-30;-5");
     EXPECT_EQ(exported(SheetExportFormat::tsv),
               "id\tad soyad\ttutar\taktif\ttarih\tnot\n"
               "1\t\"Ayşe \"\"Ayo\"\" Yılmaz\"\t1.234,50\tEvet\t2024-01-15\t\"'=SUM(A1)\"\n"
@@ -130,7 +130,7 @@ TEST(SheetExportFormatsTests, FormulaGuard) {
         "=name,b\n=SUM(A1),-5");
     EXPECT_EQ(SheetExportEngine::renderDelimited(textColumns({"a|b", "c"}), rowsOf({{"x,y", "p|q"}}),
                                                  SheetDelimiterKind::pipe, false),
-              "\"a|b\"|c\nx,y|\"p|q\"");
+              "\"a|b\"|c\n\"x,y\"|\"p|q\"");
 }
 
 TEST(SheetExportFormatsTests, Encodings) {

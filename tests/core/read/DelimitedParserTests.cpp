@@ -37,7 +37,7 @@ TEST(DelimitedParserTests, RecordsAndFieldsFollowTheQuoteAndLineRules) {
         {"quote mid-field is text", "ab\"c,d\"", {{"ab\"c", "d\""}}},
         {"space before quote", "x, \"a,b\"", {{"x", " \"a", "b\""}}},
         {"empty quoted field", "\"\",a", {{"", "a"}}},
-        {"quoted empty line is empty", "a\n\"\"\nb", {{"a"}, {"b"}}},
+        {"quoted empty field alone is a row", "a\n\"\"\nb\n\"\"", {{"a"}, {""}, {"b"}, {""}}},
         {"unclosed quote takes the rest", "a,\"b,c\nd", {{"a", "b,c\nd"}}},
         {"opening quote as last byte", "a\n\"", {{"a"}}},
         {"trailing delimiter", "a,\n", {{"a", ""}}},
