@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "core/model/SheetEnumJSON.h"
@@ -35,6 +36,15 @@ std::string_view stringEncoding(SheetEncodingKind encoding) {
     return "UTF-8";
 }
 
+namespace {
+
+// Leaves the error of a character the target has no bytes for, and so stops there. ICU's own stop callback lets the
+// characters ignorable by default (zero-width space and joiners, U+FEFF) drop out instead: they would be lost.
+void stopAtEveryUnmapped(const void*, UConverterFromUnicodeArgs*, const UChar*, std::int32_t, UChar32,
+                         UConverterCallbackReason, UErrorCode*) {}
+
+}  // namespace
+
 std::optional<std::string> convertStrictly(std::string_view bytes, std::string_view from, std::string_view to,
                                            std::size_t capacity) {
     using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
@@ -45,7 +55,7 @@ std::optional<std::string> convertStrictly(std::string_view bytes, std::string_v
     if (U_FAILURE(status) || !source || !target) return std::nullopt;
     // Stop at the first byte or character that has no mapping instead of substituting one.
     ucnv_setToUCallBack(source.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    ucnv_setFromUCallBack(target.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(target.get(), stopAtEveryUnmapped, nullptr, nullptr, nullptr, &status);
     if (U_FAILURE(status)) return std::nullopt;
     std::string out(capacity, '\0');
     char* written = out.data();

@@ -161,6 +161,12 @@ TEST(SheetExportFormatsTests, Encodings) {
             << rawValue(item.encoding);
     EXPECT_EQ(SheetExportEngine::encodeText("café", SheetEncodingKind::windows1252), "caf\xE9");
     EXPECT_EQ(SheetExportEngine::encodeText("北京 İ", SheetEncodingKind::windows1254), "北京 İ");
+    // Characters without bytes in the code page that show nothing (zero-width space, joiner, U+FEFF) are kept too.
+    for (const std::string invisible : {"\u200B", "\u200D", "\uFEFF"})
+        for (const auto encoding :
+             {SheetEncodingKind::windows1254, SheetEncodingKind::isoLatin5, SheetEncodingKind::windows1252})
+            EXPECT_EQ(SheetExportEngine::encodeText("ab" + invisible + "c", encoding), "ab" + invisible + "c")
+                << rawValue(encoding);
 }
 
 TEST(SheetExportFormatsTests, JSONBytes) {
