@@ -8,19 +8,13 @@ namespace zuva::test {
 thread_local long allocationsBeforeFailure = -1;
 thread_local bool allocationFailedOnRequest = false;
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-bool allocationsFailOnRequest() {
-    return true;
-}
-#else
-bool allocationsFailOnRequest() {
-    return false;
-}
-#endif
-
 }  // namespace zuva::test
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+bool zuva::test::allocationsFailOnRequest() {
+    return true;
+}
+
 namespace {
 void* allocated(std::size_t size) {
     using namespace zuva::test;
@@ -51,5 +45,10 @@ void operator delete(void* memory, std::size_t) noexcept {
 }
 void operator delete[](void* memory, std::size_t) noexcept {
     std::free(memory);
+}
+#else
+// A sanitizer's allocator stays in place.
+bool zuva::test::allocationsFailOnRequest() {
+    return false;
 }
 #endif
