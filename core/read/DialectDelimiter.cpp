@@ -23,45 +23,84 @@ std::size_t newlineLength(std::string_view text, std::size_t i) {
     return 0;
 }
 
-// The first 25 lines of the sample that hold more than spaces and tabs.
-std::vector<std::string_view> sampleLinesOf(std::string_view text) {
-    std::vector<std::string_view> lines;
+// Where the walk through a line stands with its double quotes. Every quote flips the quoting, but only a quote
+// that opens a field (at the start of the line or right after a candidate) carries it over a line break: that
+// break is inside a cell, and the line goes on. A stray quote in the middle of a field ends with its line.
+struct QuoteState {
+    bool inQuotes = false;
+    bool openedAField = false;
+    bool closedAField = false;  // the last character closed a quote that opened a field ("" inside a cell)
+    bool atFieldStart = true;
+
+    bool continuesOverLineBreak() const { return inQuotes && openedAField; }
+};
+
+// The candidate the character is, or candidateCount when it is none.
+std::size_t candidateIndex(std::string_view character) {
+    if (character.size() != 1) return candidateCount;
+    std::size_t k = 0;
+    while (k < candidateCount && character[0] != asciiByte(allCases<SheetDelimiterKind>()[k])) ++k;
+    return k;
+}
+
+// Counts each candidate outside double quotes in one line (or one piece of a line that goes on), by characters.
+void countDelimiters(std::string_view piece, QuoteState& state, CandidateCounts& counts) {
+    auto visit = [&](std::string_view character) {
+        if (character == "\"") {
+            if (state.inQuotes) {
+                state.closedAField = state.openedAField;
+            } else {
+                state.openedAField = state.atFieldStart || state.closedAField;
+                state.closedAField = false;
+            }
+            state.inQuotes = !state.inQuotes;
+            state.atFieldStart = false;
+            return;
+        }
+        state.closedAField = false;
+        const std::size_t k = state.inQuotes ? candidateCount : candidateIndex(character);
+        state.atFieldStart = k < candidateCount;
+        if (state.atFieldStart) ++counts[k];
+    };
+    if (ZuvaUnicode::isASCII(piece)) {
+        for (std::size_t i = 0; i < piece.size(); ++i) visit(piece.substr(i, 1));
+    } else {
+        for (const auto grapheme : ZuvaUnicode::graphemes(piece)) visit(grapheme);
+    }
+}
+
+// The candidates' counts on each of the first 25 lines of the sample that hold more than spaces and tabs.
+std::vector<CandidateCounts> sampleCounts(std::string_view text) {
+    std::vector<CandidateCounts> lines;
+    std::size_t taken = 0;
+    CandidateCounts counts{};
+    QuoteState state;
+    bool blank = true;
+    auto endLine = [&] {
+        if (!blank) lines.push_back(counts);
+        ++taken;
+        counts = {};
+        state = {};
+        blank = true;
+    };
     std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size() && lines.size() < sampleLines;) {
+    for (std::size_t i = 0; i <= text.size() && taken < sampleLines;) {
         const std::size_t breakLength = i < text.size() ? newlineLength(text, i) : 1;
         if (breakLength == 0) {
             ++i;
             continue;
         }
-        if (i > start) lines.push_back(text.substr(start, i - start));
+        if (i > start) {
+            const std::string_view piece = text.substr(start, i - start);
+            blank = blank && ZuvaUnicode::trimmedView(piece, ZuvaTrimSet::spacesAndTabs).empty();
+            countDelimiters(piece, state, counts);
+            if (!state.continuesOverLineBreak()) endLine();
+        }
         i += breakLength;
         start = i;
     }
-    std::erase_if(lines, [](std::string_view line) {
-        return ZuvaUnicode::trimmedView(line, ZuvaTrimSet::spacesAndTabs).empty();
-    });
+    if (state.continuesOverLineBreak()) endLine();  // the sample ends inside a cell
     return lines;
-}
-
-// How often each candidate occurs outside double quotes in the line, counted by characters.
-CandidateCounts delimiterCounts(std::string_view line) {
-    CandidateCounts counts{};
-    bool inQuotes = false;
-    auto visit = [&](std::string_view character) {
-        if (character == "\"") {
-            inQuotes = !inQuotes;
-            return;
-        }
-        if (inQuotes || character.size() != 1) return;
-        for (std::size_t k = 0; k < counts.size(); ++k)
-            if (character[0] == asciiByte(allCases<SheetDelimiterKind>()[k])) ++counts[k];
-    };
-    if (ZuvaUnicode::isASCII(line)) {
-        for (std::size_t i = 0; i < line.size(); ++i) visit(line.substr(i, 1));
-    } else {
-        for (const auto grapheme : ZuvaUnicode::graphemes(line)) visit(grapheme);
-    }
-    return counts;
 }
 
 // High when the candidate occurs often, about equally often on every line, and on most lines; a candidate
@@ -90,11 +129,8 @@ SheetDelimiterKind DialectDetector::detectDelimiter(std::string_view text, std::
     const std::string extension = ZuvaUnicode::lowercased(fileExtension);
     if (extension == "tsv" || extension == "tab") return SheetDelimiterKind::tab;
 
-    const std::vector<std::string_view> lines = sampleLinesOf(text);
-    if (lines.empty()) return SheetDelimiterKind::comma;
-    std::vector<CandidateCounts> counts;
-    counts.reserve(lines.size());
-    for (const auto line : lines) counts.push_back(delimiterCounts(line));
+    const std::vector<CandidateCounts> counts = sampleCounts(text);
+    if (counts.empty()) return SheetDelimiterKind::comma;
 
     double bestScore = -1;
     SheetDelimiterKind best = SheetDelimiterKind::comma;

@@ -27,7 +27,8 @@ std::string decodeText(std::string_view bytes, SheetEncodingKind encoding);
 // The decoded text as a view into `bytes` when decoding would copy them unchanged (UTF-8 that is valid,
 // with utf8BOM's mark skipped); none when the text must be converted with decodeText.
 std::optional<std::string_view> decodedView(std::string_view bytes, SheetEncodingKind encoding);
-// The delimiter that splits the lines of the sample most evenly; "tsv" and "tab" extensions give tab.
+// The delimiter that splits the lines of the sample most evenly (a line break inside a quoted cell ends no line);
+// "tsv" and "tab" extensions give tab.
 SheetDelimiterKind detectDelimiter(std::string_view text, std::string_view fileExtension);
 
 }  // namespace zuva::DialectDetector

@@ -226,18 +226,25 @@ TEST(SheetExportFileTests, GuardedDelimitedExportsReadBackTheirNumbers) {
 }
 
 // A delimited export opened again, its delimiter found by the reader, gives back every row and cell: values
-// holding another delimiter (addresses with commas in a semicolon file, tabs in a comma file) and, in a sheet of
-// one column, empty cells, each a line of its own.
+// holding another delimiter (addresses with commas in a semicolon file, tabs in a comma file), values on several
+// lines and, in a sheet of one column, empty cells, each a line of its own.
 TEST(SheetExportFileTests, DelimitedExportsReadBackAsWrittenWhateverTheirValuesHold) {
     std::vector<std::vector<std::string>> addresses;
-    for (int i = 0; i < 30; ++i)
-        addresses.push_back(
-            {"Müşteri " + std::to_string(i), "Atatürk Cad. " + std::to_string(i) + ", Moda, Kadıköy, İstanbul, TR"});
+    std::vector<std::vector<std::string>> letters;
+    for (int i = 0; i < 30; ++i) {
+        const std::string n = std::to_string(i);
+        addresses.push_back({"Müşteri " + n, "Atatürk Cad. " + n + ", Moda, Kadıköy, İstanbul, TR"});
+        letters.push_back({"Müşteri " + n,
+                           "Atatürk Cad. " + n + ",\nKat 3, Daire " + n + ",\r\nModa, \"Kadıköy\",\nİstanbul, TR",
+                           i % 3 ? "1,5" : "evet,\nhayır; belki"});
+    }
     const struct {
         std::vector<SheetColumnSchema> columns;
         std::vector<std::vector<std::string>> rows;
     } sheets[] = {
         {columnsOf({{"ad", SheetColumnType::text}, {"adres", SheetColumnType::text}}), addresses},
+        {columnsOf({{"ad", SheetColumnType::text}, {"adres", SheetColumnType::text}, {"not", SheetColumnType::text}}),
+         letters},
         {columnsOf({{"not", SheetColumnType::text}}), {{"a"}, {""}, {"b\tc"}, {"x;y|z"}, {""}}},
         {columnsOf({{"tutar", SheetColumnType::decimal}}), {{"1,5"}, {""}, {"-2,25"}, {"1.234,50"}}},
     };

@@ -109,6 +109,15 @@ TEST(DialectDetectorTests, DelimiterScoring) {
          "g;h",
          "csv", SheetDelimiterKind::semicolon},
         {"\"x\u0308,y\",z;w", "csv", SheetDelimiterKind::comma},  // a quote followed by a combining mark is no quote
+        // a line break in a quoted cell goes on with the cell; a stray quote inside a field ends with its line
+        {"id;not\n1;\"a, \"\"b\"\"\nc, d\ne, f\ng, h\"\n2;\"\"\"i\"\", j\r\nk, l\nm, n\"\n", "csv",
+         SheetDelimiterKind::semicolon},
+        {"a;b;c\n1;\"x\n\n\n,y\n,z\n,w\n,v\";2\n", "csv", SheetDelimiterKind::semicolon},
+        {"id;ad\n1;\"Kat 3\u2028Moda, Kadıköy\u2028İstanbul, TR\u2028Türkiye, 34710\"\n"
+         "2;\"Kat 4\u2028Moda, Kadıköy\u2028İstanbul, TR\u2028Türkiye, 34710\"\n",
+         "csv", SheetDelimiterKind::semicolon},
+        {"Boy 5\";Ad\n1;x\n2;y\n", "csv", SheetDelimiterKind::semicolon},
+        {"a;b\n1;\"unclosed, x, y\n", "csv", SheetDelimiterKind::semicolon},
     };
     for (const auto& [text, extension, expected] : cases)
         EXPECT_EQ(DialectDetector::detectDelimiter(text, extension), expected) << text;
