@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 namespace zuva {
@@ -33,6 +34,31 @@ SheetDocumentMetadata emptyMetadata(std::string title) {
 bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
     return ZuvaUnicode::nfc(a) == ZuvaUnicode::nfc(b);
+}
+
+// The pasted text without the blank lines and the white space around it, but for the tabs on its first and last
+// lines: they stand for empty cells (cells copied from a spreadsheet whose top-left one is empty). Empty when the
+// text is blank.
+std::string_view pastedTable(std::string_view text) {
+    const std::string_view trimmed = ZuvaUnicode::trimmedView(text);
+    if (trimmed.empty()) return {};
+    const std::size_t begin = static_cast<std::size_t>(trimmed.data() - text.data());
+    std::size_t end = begin + trimmed.size();
+    std::optional<std::size_t> firstTab;
+    for (std::size_t at = 0; at < begin;) {
+        const std::size_t character = at;
+        const char32_t c = ZuvaUnicode::decodeNext(text, at);
+        if (ZuvaUnicode::isNewline(c))
+            firstTab.reset();
+        else if (c == U'\t' && !firstTab)
+            firstTab = character;
+    }
+    for (std::size_t at = end; at < text.size();) {
+        const char32_t c = ZuvaUnicode::decodeNext(text, at);
+        if (ZuvaUnicode::isNewline(c)) break;
+        if (c == U'\t') end = at;
+    }
+    return text.substr(firstTab.value_or(begin), end - firstTab.value_or(begin));
 }
 
 }  // namespace
@@ -125,11 +151,11 @@ void SheetDataStore::createBlankSheet(int columnCount, int rowCount, const std::
 }
 
 bool SheetDataStore::loadDelimitedText(std::string_view text, const std::string& title, SheetReadProgress* progress) {
-    const std::string_view trimmed = ZuvaUnicode::trimmedView(text);
-    if (trimmed.empty()) return false;
+    const std::string_view table = pastedTable(text);
+    if (table.empty()) return false;
     const double start = ZuvaClock::monotonicSeconds();
-    const SheetDelimiterKind delimiter = DialectDetector::detectDelimiter(trimmed, "csv");
-    const DelimitedRecords records = TabularFileReader::parseDelimitedText(trimmed, delimiter, progress);
+    const SheetDelimiterKind delimiter = DialectDetector::detectDelimiter(table, "csv");
+    const DelimitedRecords records = TabularFileReader::parseDelimitedText(table, delimiter, progress);
     if (records.empty() || records.fieldCount(0) == 0) return false;
 
     const std::size_t width = records.maxFieldCount();

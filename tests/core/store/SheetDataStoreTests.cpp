@@ -960,6 +960,19 @@ TEST(SheetDataStore, PastedText) {
     EXPECT_EQ(store.columns()[1].name, "B");
     EXPECT_EQ(store.columns()[3].name, "D");
     EXPECT_EQ(store.columns()[0].inferredType, SheetColumnType::integer);
+
+    // Cells copied from a spreadsheet: an empty top-left cell, and empty cells ending the last row, stay cells;
+    // the blank lines around them go.
+    ASSERT_TRUE(
+        store.loadDelimitedText("\r\n \t\tQ1\tQ2\r\nNorth\t\t10\t20\r\nSouth\t\t\t\u00A0\r\n\t \r\n", "corner"));
+    ASSERT_EQ(store.columns().size(), 4u);
+    EXPECT_EQ(store.columns()[0].name, "A");
+    EXPECT_EQ(store.columns()[2].name, "Q1");
+    EXPECT_EQ(store.visibleRow(0), (std::vector<std::string>{"North", "", "10", "20"}));
+    EXPECT_EQ(store.visibleRow(1), (std::vector<std::string>{"South", "", "", ""}));
+    EXPECT_EQ(store.totalRowCount(), 2u);
+    ASSERT_TRUE(store.loadDelimitedText("\tx\t\t\n", "one row"));
+    EXPECT_EQ(store.visibleRow(0), (std::vector<std::string>{"", "x", "", ""}));
 }
 
 TEST(SheetDataStore, QuickColumnSummary) {
