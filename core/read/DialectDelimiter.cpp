@@ -9,6 +9,9 @@ namespace zuva {
 namespace {
 
 constexpr std::size_t sampleLines = 25;
+// A quote left open (or a cell of pages of text) carries a line over its breaks this far at most; then the line
+// ends at the next break, so that a pasted text is not walked to its end.
+constexpr std::size_t longestQuotedLine = std::size_t{1} << 16;
 constexpr std::size_t candidateCount = allCases<SheetDelimiterKind>().size();
 using CandidateCounts = std::array<std::size_t, candidateCount>;
 
@@ -83,7 +86,7 @@ std::vector<CandidateCounts> sampleCounts(std::string_view text) {
         state = {};
         blank = true;
     };
-    std::size_t start = 0;
+    std::size_t start = 0, lineStart = 0;
     for (std::size_t i = 0; i <= text.size() && taken < sampleLines;) {
         const std::size_t breakLength = i < text.size() ? newlineLength(text, i) : 1;
         if (breakLength == 0) {
@@ -92,9 +95,10 @@ std::vector<CandidateCounts> sampleCounts(std::string_view text) {
         }
         if (i > start) {
             const std::string_view piece = text.substr(start, i - start);
+            if (!state.continuesOverLineBreak()) lineStart = start;
             blank = blank && ZuvaUnicode::trimmedView(piece, ZuvaTrimSet::spacesAndTabs).empty();
             countDelimiters(piece, state, counts);
-            if (!state.continuesOverLineBreak()) endLine();
+            if (!state.continuesOverLineBreak() || i - lineStart > longestQuotedLine) endLine();
         }
         i += breakLength;
         start = i;
