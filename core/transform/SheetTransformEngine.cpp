@@ -1412,10 +1412,27 @@ SheetTransformEngine::RowRemovalResult SheetTransformEngine::deduplicate(const S
         if (byColumn) {
             text = row[keyColumn];
         } else {
+            // The cells joined by unit separators. Where a cell holds one itself, every unit separator in a cell is
+            // doubled and the cells joined by a unit and a record separator: such a key holds more unit separators
+            // than the plain keys, and no two rows that differ join alike (neither character takes part in
+            // normalisation).
             joined.clear();
             for (std::size_t c = 0; c < columns; ++c) {
                 if (c > 0) joined.push_back('\x1F');
                 joined.append(row[c]);
+            }
+            const bool unitWithin = row.isOneText()
+                                        ? row.text().find('\x1F') != std::string_view::npos
+                                        : static_cast<std::size_t>(std::ranges::count(joined, '\x1F')) + 1 != columns;
+            if (unitWithin) {
+                joined.clear();
+                for (std::size_t c = 0; c < columns; ++c) {
+                    if (c > 0) joined.append("\x1F\x1E");
+                    std::string_view cell = row[c];
+                    for (std::size_t at; (at = cell.find('\x1F')) != std::string_view::npos; cell.remove_prefix(at + 1))
+                        joined.append(cell.substr(0, at + 1)).push_back('\x1F');
+                    joined.append(cell);
+                }
             }
             text = joined;
         }

@@ -206,8 +206,11 @@ std::string ZuvaUnicode::caseFolded(std::string_view text, bool turkic) {
     return toUTF8(toUnicode(text).foldCase(turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT));
 }
 
-std::string ZuvaUnicode::nfc(std::string_view text) {
-    if (isASCII(text)) return std::string(text);
+namespace {
+
+// The NFC form of valid UTF-8.
+std::string nfcOfValid(std::string_view text) {
+    if (ZuvaUnicode::isASCII(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return std::string(text);
@@ -216,6 +219,24 @@ std::string ZuvaUnicode::nfc(std::string_view text) {
     status = U_ZERO_ERROR;
     const icu::UnicodeString result = normalizer->normalize(source, status);
     return U_FAILURE(status) ? std::string(text) : toUTF8(result);
+}
+
+}  // namespace
+
+std::string ZuvaUnicode::nfc(std::string_view text) {
+    if (isValidUTF8(text)) return nfcOfValid(text);
+    // Ill-formed bytes stay as they are and the valid text between them is normalised on its own, so that texts
+    // differing in those bytes never become one.
+    std::string result;
+    std::size_t validFrom = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t character = at;
+        if (decodeNext(text, at) != U'\uFFFD' || text.substr(character, at - character) == "\xEF\xBF\xBD") continue;
+        result += nfcOfValid(text.substr(validFrom, character - validFrom));
+        result += text.substr(character, at - character);
+        validFrom = at;
+    }
+    return result + nfcOfValid(text.substr(validFrom));
 }
 
 bool ZuvaUnicode::isLetter(char32_t c) {

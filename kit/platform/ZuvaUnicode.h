@@ -35,6 +35,7 @@ struct ZuvaUnicode {
     static std::string lowercased(std::string_view text, const char* localeID);  // e.g. "tr"
     static std::string uppercased(std::string_view text, const char* localeID);
     static std::string caseFolded(std::string_view text, bool turkic = false);  // full case folding
+    // NFC; ill-formed bytes stay as they are, and the valid text between them is normalised on its own.
     static std::string nfc(std::string_view text);
 
     // General categories.

@@ -197,6 +197,34 @@ TEST(SheetCleaningTests, DeduplicationComparesTextsAsStored) {
                                                                   {"a", "b"}}),
                                                           std::nullopt);
     EXPECT_EQ(joined.removedRows, std::vector<std::size_t>{2});
+
+    // Rows that differ only in where a unit separator stands, or in ill-formed bytes before an accent, stay; the
+    // same rows again, or canonically equal, go.
+    const auto apart = SheetTransformEngine::deduplicate(rowsOf({{"x\x1F", "y"},
+                                                                 {"x", "\x1Fy"},
+                                                                 {"x\x1F\x1F", ""},
+                                                                 {"x\x1F", "\x1Ey"},
+                                                                 {"\xFF"
+                                                                  "e\u0301",
+                                                                  ""},
+                                                                 {"\xFE"
+                                                                  "e\u0301",
+                                                                  ""},
+                                                                 {"\xFF\u00E9", ""},
+                                                                 {"x", "\x1Fy"}}),
+                                                         std::nullopt);
+    EXPECT_EQ(apart.removedRows, (std::vector<std::size_t>{6, 7}));
+    // The same where a step laid its cells over the rows
+    const auto once = SheetTransformEngine::regexReplace(rowsOf({{"x\x1F", "b"}, {"x", "a"}}), "^a$", "\x1Fy", 1);
+    const auto twice = SheetTransformEngine::regexReplace(once.rows, "^b$", "y", 1);
+    EXPECT_EQ(SheetTransformEngine::deduplicate(twice.rows, std::nullopt).removedRows, std::vector<std::size_t>{});
+    EXPECT_EQ(SheetTransformEngine::deduplicate(rowsOf({{"\xFF"
+                                                         "e\u0301"},
+                                                        {"\xFE"
+                                                         "e\u0301"}}),
+                                                0)
+                  .removedRows,
+              std::vector<std::size_t>{});
 }
 
 TEST(SheetCleaningTests, EmptyRowsAreDropped) {

@@ -40,6 +40,13 @@ TEST(ZuvaUnicode, CaseMappingAndFolding) {
     EXPECT_EQ(ZuvaUnicode::caseFolded("I", true), "ı");
     EXPECT_EQ(ZuvaUnicode::caseFolded("İ", true), "i");
     EXPECT_EQ(ZuvaUnicode::nfc("e\u0301"), "\u00E9");
+    // Ill-formed bytes stay; the text between them is normalised
+    EXPECT_EQ(ZuvaUnicode::nfc("\xFF"
+                               "e\u0301"),
+              "\xFF\u00E9");
+    EXPECT_EQ(ZuvaUnicode::nfc("C\u0327\xE2\x82"
+                               "e\u0301\xFE\uFFFD"),
+              "\u00C7\xE2\x82\u00E9\xFE\uFFFD");
     EXPECT_EQ(ZuvaUnicode::lowercased("ABC"), "abc");
 }
 
