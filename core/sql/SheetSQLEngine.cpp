@@ -535,8 +535,8 @@ SheetSQLEngine::runStreamed(const std::string& query, const std::vector<SheetCol
     const std::size_t count = ordered.rowCount(), threads = ZuvaParallel::threadCount();
     const std::size_t forced = forcedStreamedPartRows.load(std::memory_order_relaxed);
     // Most rows shown: read them all where they lie, one after the other, rather than each part's scattered ones
-    // (over fewer, the parts read no more time than the whole sheet takes).
-    if (forced == 0 && 2 * count >= rows.rowCount() && aggregate->readsWhole()) {
+    // (over fewer, the parts read no more time than the whole sheet takes). No row: no part to read.
+    if (forced == 0 && count > 0 && 2 * count >= rows.rowCount() && aggregate->readsWhole()) {
         try {
             aggregate->takeWhole(ordered, cancellation, deadline);
             return answer(query, columns, *aggregate, maxResultRows, startSeconds, cancellation, deadline);

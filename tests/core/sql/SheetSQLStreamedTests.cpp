@@ -248,8 +248,15 @@ TEST(SheetSQLStreamed, QueriesOfVeryManyGroupsAnswerAsTheCopiedTable) {
 }
 
 // A query over most of the sheet's rows reads every row at once where it lies: over no order, the whole sheet
-// shuffled, most of it, and an order that names a row twice, every query answers as over the copied table.
+// shuffled, most of it, and an order that names a row twice, every query answers as over the copied table; so
+// does every query over a sheet of no rows.
 TEST(SheetSQLStreamed, QueriesOverMostRowsReadAtOnceAnswerAsTheCopiedTable) {
+    const auto none = test::differentialSheet(0);
+    for (const auto& query : test::streamedQueries(none.columns))
+        EXPECT_EQ(test::answerOf([&] { return SheetSQLEngine().execute(query, none.columns, none.rows, 50000); }),
+                  test::answerOf(
+                      [&] { return SheetSQLEngine(Strategy::copying).execute(query, none.columns, none.rows, 50000); }))
+            << query << ", no rows";
     const auto sheet = test::differentialSheet(700);
     std::vector<std::uint32_t> all(sheet.cells.size());
     std::iota(all.begin(), all.end(), 0);
