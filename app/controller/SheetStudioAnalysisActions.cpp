@@ -55,12 +55,14 @@ QFuture<void> SheetStudioViewModel::doProfileColumns() {
     const Session session = session_;
     if (shown_.columns.empty()) return QtFuture::makeReadyFuture();
     // A second request for the same document joins the running one, so whoever waits for profiles gets them; a
-    // run over rows changed meanwhile runs again, so what it shows is never older than the request.
+    // run over rows changed meanwhile, or rows shown changed (a search, a filter), runs again, so what it shows is
+    // never older than the request.
     if (session->isProfiling) return session->profiling;
     session->arrivingProfiles.assign(shown_.columns.size(), std::nullopt);
     session->profiling = runForDocument(
         session,
-        {.busy = &SheetDocumentSession::isProfiling,
+        {.readsRowsShown = true,
+         .busy = &SheetDocumentSession::isProfiling,
          .counted = false,
          .whenEnded =
              [this, session] {

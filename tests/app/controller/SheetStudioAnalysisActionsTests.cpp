@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "ControllerTestSupport.h"
@@ -141,24 +142,47 @@ TEST_F(SheetStudioAnalysisActionsTests, ProfilingRunsOnceAndJoinsTheRunningReque
     EXPECT_EQ(changes, 4);  // started, each of the two columns as it came, finished
 }
 
-// Profiles asked for again after the rows changed under a running profiling describe the rows as they are now:
-// the run over the older rows goes again rather than being joined as it is.
-TEST_F(SheetStudioAnalysisActionsTests, ProfilingAgainAfterAnEditShowsTheEditedRows) {
-    loadCities();
-    QFuture<void> first, again;
-    {
-        test::HeldPool held;
-        ASSERT_TRUE(held.drained());
-        first = model.perform({SheetStudioCommandKind::profileColumns});
-        test::storeOf(model).updateCell(1, 0, "Izmir");
-        test::syncFromStore(model);
-        again = model.perform({SheetStudioCommandKind::profileColumns});
+// Profiles asked for again after the rows changed under a running profiling, or the rows shown did (a filter),
+// describe the rows shown now: the run over the older rows goes again rather than being joined as it is.
+TEST_F(SheetStudioAnalysisActionsTests, ProfilingAgainAfterAChangeShowsTheRowsShown) {
+    const struct {
+        const char* name;
+        std::function<void(SheetStudioViewModel&)> change;
+        std::size_t rows, cities;
+    } cases[] = {
+        {"an edit",
+         [](SheetStudioViewModel& model) {
+             test::storeOf(model).updateCell(1, 0, "Izmir");
+             test::syncFromStore(model);
+         },
+         4, 2},  // Izmir and Bursa; Ankara is gone
+        {"a filter",
+         [](SheetStudioViewModel& model) {
+             model.perform(studioCommand::chooseFilterColumn(model.store().columnId(0)));
+             model.perform(studioCommand::chooseFilterOperator(SheetFilterOperator::equals));
+             model.setNewFilterValue("Izmir");
+             model.perform({SheetStudioCommandKind::addFilterRule});
+         },
+         2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadCities();
+        QFuture<void> first, again;
+        {
+            test::HeldPool held;
+            ASSERT_TRUE(held.drained());
+            first = model.perform({SheetStudioCommandKind::profileColumns});
+            c.change(model);
+            again = model.perform({SheetStudioCommandKind::profileColumns});
+        }
+        ASSERT_TRUE(test::finish(again));
+        EXPECT_TRUE(first.isFinished());
+        EXPECT_FALSE(model.session().isProfiling);
+        ASSERT_EQ(model.session().columnProfiles.size(), 2u);
+        EXPECT_EQ(model.session().columnProfiles[0].totalRows, c.rows);
+        EXPECT_EQ(model.session().columnProfiles[0].uniqueCount, c.cities);
     }
-    ASSERT_TRUE(test::finish(again));
-    EXPECT_TRUE(first.isFinished());
-    EXPECT_FALSE(model.session().isProfiling);
-    ASSERT_EQ(model.session().columnProfiles.size(), 2u);
-    EXPECT_EQ(model.session().columnProfiles[0].uniqueCount, 2u);  // Izmir and Bursa; Ankara is gone
 }
 
 TEST_F(SheetStudioAnalysisActionsTests, EachColumnsProfileShowsAsItComes) {
