@@ -143,8 +143,11 @@ void SheetStudioViewModel::startNewSession() {
     // goes on as the search applied does (the store keeps it): the field keeps the text typed.
     const bool sortGoesOn = sorting && (*sorting ? positionOfColumn(store_.columns(), (*sorting)->column).has_value()
                                                  : store_.sortSpec().has_value());
+    // A sort on its way to a column the rows lack is said to be cleared: the sort it replaced does not come back.
+    const bool sortGone = sorting && *sorting && !sortGoesOn && store_.sortSpec().has_value();
     if (sortGoesOn) session_->sortWish = *sorting;
-    if (sortGoesOn || session_->searchText != store_.searchQuery()) (void)runner_->refresh();
+    if (sortGone) session_->sortWish.reset();
+    if (sortGoesOn || sortGone || session_->searchText != store_.searchQuery()) (void)runner_->refresh();
     // The row selected and the footer's statistics start over with the session; the refresh that follows computes
     // the new document's once.
     emit selectionChanged();

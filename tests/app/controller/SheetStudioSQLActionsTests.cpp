@@ -435,6 +435,49 @@ TEST_F(SheetStudioSQLActionsTests, ASortStillComputedGoesOnOverAPromotionOrItsUn
     }
 }
 
+// A header clicked just before a promotion, or its undo, over a column the sheet that follows lacks replaces the
+// sort it was clicked over: that one does not come back when the click is said to be cleared.
+TEST_F(SheetStudioSQLActionsTests, ASortOnAColumnTheNextSheetLacksDoesNotBringBackTheOneItReplaced) {
+    const struct {
+        const char* name;
+        bool undone;          // the promotion is made first, and undone while the sort is computed
+        const char* clicked;  // the second column of the sheet shown, which the sheet that follows lacks
+        Rows shown;
+    } cases[] = {
+        {"a promotion", false, "amount", Rows{{"Izmir"}, {"Van"}, {"Izmir"}, {"Ankara"}}},
+        {"the undo of a promotion", true, "twice",
+         Rows{{"Izmir", "10"},
+              {"Ankara", "5"},
+              {"Izmir", "7"},
+              {"Bursa", "1"},
+              {"Adana", "3"},
+              {"Van", "8"},
+              {"Muş", "2"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadCities();
+        if (c.undone) {
+            run("SELECT city, amount * 2 AS twice FROM sheet");
+            ASSERT_TRUE(test::finish(model.perform({SheetStudioCommandKind::promoteQueryResult})));
+        } else {
+            run("SELECT city FROM sheet WHERE amount > 4 ORDER BY amount DESC");
+        }
+        ASSERT_TRUE(test::finish(model.perform(studioCommand::toggleSort(model.store().columnId(0)))));
+        ASSERT_TRUE(model.shown().sortSpec);
+        ASSERT_EQ(model.shown().columns[1].name, c.clicked);
+
+        changeTheSheetWhileSorting(studioCommand::toggleSort(model.store().columnId(1)), c.undone);
+        if (HasFatalFailure()) return;
+
+        EXPECT_EQ(model.shown().sortSpec, std::nullopt);
+        EXPECT_EQ(test::visibleRows(model), c.shown);
+        ASSERT_TRUE(model.toast().message());
+        EXPECT_NE(model.toast().message()->find(std::string("(") + c.clicked + ") were cleared"), std::string::npos)
+            << *model.toast().message();
+    }
+}
+
 // So does a Clear Sort still computed: the sheet that follows shows its rows as they are stored, not sorted by the
 // column the sort was cleared from.
 TEST_F(SheetStudioSQLActionsTests, AClearedSortStillComputedGoesOnOverAPromotionOrItsUndo) {
