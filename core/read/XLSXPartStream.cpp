@@ -15,8 +15,10 @@ XLSXPartStream XLSXPartStream::read(const std::filesystem::path& archive, const 
     // Inflated XML is commonly about ten times its compressed size; the guess only sizes reservations.
     const auto archiveBytes = static_cast<std::uint64_t>(std::filesystem::file_size(archive));
     parser.begin(static_cast<std::size_t>(std::min(limit, archiveBytes * 10)));
+    // A password given, even an empty one, keeps unzip from asking for one on the controlling terminal, where a
+    // read started from a shell would wait on the user's keys: an encrypted member simply fails to extract.
     const ZuvaProcessResult result =
-        ZuvaProcessRunner::stream(unzipPath, {"-p", archive.string(), member}, [&](std::string_view chunk) {
+        ZuvaProcessRunner::stream(unzipPath, {"-P", "", "-p", archive.string(), member}, [&](std::string_view chunk) {
             if (progress && progress->isCancelled()) return false;
             part.bytes += chunk.size();
             if (part.bytes > limit) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -388,6 +389,71 @@ TEST_F(ZuvaTableCLIProgram, AnInterruptedQueryEndsTheProgramWithStatusOne) {
         EXPECT_EQ(json.out, "{\"error\":\"The query was cancelled.\",\"ok\":false,\"summary\":\"The query was "
                             "cancelled.\"}\n");
     }
+}
+
+// unzip asks for the password of an encrypted member on the controlling terminal: a workbook read from a shell
+// must neither wait there for the user's keys nor take them.
+TEST_F(ZuvaTableCLIProgram, AnEncryptedWorkbookFailsWithoutAskingTheTerminal) {
+    if (!std::filesystem::exists("/usr/bin/zip")) GTEST_SKIP() << "zip is needed";
+    const auto parts = folder / "locked";
+    const std::string main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    test::writeFile(parts / "xl/workbook.xml",
+                    "<workbook " + main + "><sheets><sheet name=\"Data\" sheetId=\"1\"/></sheets></workbook>");
+    test::writeFile(parts / "xl/worksheets/sheet1.xml",
+                    "<worksheet " + main + "><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>");
+    const auto path = folder / "locked.xlsx";
+    ASSERT_EQ(
+        ZuvaProcessRunner::run("/usr/bin/zip", {"-q", "-X", "-r", "-P", "secret", path.string(), "."}, parts).exitCode,
+        0);
+
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const std::string sideName = ptsname(terminal);
+    // Held open here too, so that what is typed stays to be counted once the program ended.
+    const int side = ::open(sideName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(side, 0);
+    // The program in a session of its own, whose controlling terminal that one becomes as its input opens it.
+    const std::string program = (test::binaryFolder() / "zuvatable").string(), errPath = (folder / "err.txt").string();
+    std::vector<std::string> strings{program, "schema", path.string()};
+    std::vector<char*> argv;
+    for (auto& text : strings) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, sideName.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ASSERT_EQ(started, 0);
+    // Empty lines typed while the read goes on: a password prompt takes them (and gives up after a few), where it
+    // would otherwise wait.
+    int typed = 0, status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the program still waited after a minute";
+            break;
+        }
+        if (typed < 1000 && ::write(terminal, "\n", 1) == 1) ++typed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    int unread = -1;
+    EXPECT_EQ(ioctl(side, FIONREAD, &unread), 0);
+    ::close(side);
+    ::close(terminal);
+    EXPECT_EQ(unread, typed) << "lines typed were read";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(test::readFile(errPath), "Error: Could not extract xl/worksheets/sheet1.xml from locked.xlsx.\n");
 }
 
 // Sibling programs parse the JSON: names from the file system or a database that are not UTF-8 must not
