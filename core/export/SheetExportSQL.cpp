@@ -26,9 +26,15 @@ void appendReal(std::string& out, double value) {
     if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
+// A NUL is written as char(0) joined to the text around it: a script is read as C text, where a NUL would end
+// the statement inside its literal and let the cells after it be read as SQL.
 void appendSingleQuoted(std::string& out, std::string_view text) {
     out.push_back('\'');
     for (const char c : text) {
+        if (c == '\0') {
+            out += "' || char(0) || '";
+            continue;
+        }
         if (c == '\'') out.push_back('\'');
         out.push_back(c);
     }

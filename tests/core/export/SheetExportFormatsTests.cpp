@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 #include <random>
@@ -391,6 +392,28 @@ TEST(SheetExportFormatsTests, SQLLiteralsAndNames) {
                                                          {"表格 ١٢", "表格١٢"},
                                                          {"a\"; DROP TABLE x; --", "aDROPTABLEx"}};
     for (const auto& [given, name] : names) EXPECT_EQ(SheetExportEngine::sqlTableName(given), name) << given;
+}
+
+// A script is read as C text by SQLite's shell and sqlite3_exec: a NUL inside a literal would end the statement
+// there, and the cells after it would be read as SQL.
+TEST(SheetExportFormatsTests, SQLScriptCellsHoldingNULRunAsWritten) {
+    const std::vector<std::string> cells = {std::string("a\0b", 3), std::string(1, '\0'),
+                                            "); CREATE TABLE injected (x); --"};
+    const std::string script =
+        SheetExportEngine::renderSQLInserts(textColumns({"t"}), rowsOf({{cells[0]}, {cells[1]}, {cells[2]}}), "s");
+    EXPECT_EQ(script.find('\0'), std::string::npos);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    std::vector<std::string> stored;
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT t FROM s ORDER BY rowid", -1, &statement, nullptr), SQLITE_OK);
+    while (statement && sqlite3_step(statement) == SQLITE_ROW)
+        stored.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                            static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    EXPECT_EQ(stored, cells);
 }
 
 }  // namespace
