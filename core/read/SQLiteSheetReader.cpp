@@ -77,6 +77,10 @@ SheetReadResult SQLiteSheetReader::read(const std::filesystem::path& path,
         throw SheetReaderError::sqliteFailed("Reading " + table + " took longer than " +
                                              ZuvaNumbers::shortest(static_cast<double>(limit.count()) / 1000.0) +
                                              " seconds and was stopped.");
+    // A value past the length limit ends the steps as an error does, yet the rows after it are there to be read.
+    if (step == SQLITE_TOOBIG)
+        throw SheetReaderError::sqliteFailed("Reading " + table + " stopped at a value longer than " +
+                                             std::to_string(valueByteLimit >> 20) + " MiB.");
     result.rows = builder.finish();
     result.activeSheetName = table;
     return result;

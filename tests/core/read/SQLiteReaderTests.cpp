@@ -123,5 +123,20 @@ TEST_F(SQLiteReaderTest, AViewThatNeverEndsIsStoppedWithAClearError) {
     EXPECT_EQ(SQLiteSheetReader::read(database, "b", std::chrono::milliseconds(200)).rows.rowCount(), 1u);
 }
 
+// Rows after a value too long to read are not dropped silently: the read fails, naming the cause.
+TEST_F(SQLiteReaderTest, AValuePastTheLengthLimitFailsTheRead) {
+    execute(database, "CREATE VIEW huge AS SELECT x, CASE WHEN x = 1 THEN zeroblob(" +
+                          std::to_string(SQLiteSheetReader::valueByteLimit + 1) +
+                          ") ELSE 'small' END AS v FROM b "
+                          "UNION ALL SELECT 2, 'after';");
+    try {
+        SQLiteSheetReader::read(database, "huge");
+        ADD_FAILURE() << "read";
+    } catch (const SheetReaderError& error) {
+        EXPECT_EQ(error.code(), SheetReaderErrorCode::sqliteFailed);
+        EXPECT_STREQ(error.what(), "Reading huge stopped at a value longer than 256 MiB.");
+    }
+}
+
 }  // namespace
 }  // namespace zuva
