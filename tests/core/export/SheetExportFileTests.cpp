@@ -620,16 +620,24 @@ TEST(SheetExportFileTests, AKilledSQLiteExportLeavesTheOldFileWhole) {
     SheetExportEngine::exportToSQLite(twoColumns, rowsOf({{"1", "old"}}, 2), "old", path);
     const std::string before = test::readFile(path);
 
+    // The rows are made before the fork: the child has none of the pool's threads.
+    const SheetRows rows = manyRows(3000000);
     const pid_t child = fork();
     if (child == 0) {
-        SheetExportEngine::exportToSQLite(twoColumns, manyRows(3000000), "new", path);
+        SheetExportEngine::exportToSQLite(twoColumns, rows, "new", path);
         _exit(0);
     }
-    // Killed as soon as its database is being written.
-    while (otherFiles(folder.path(), {"kept.sqlite"}).empty()) std::this_thread::yield();
-    ::kill(child, SIGKILL);
+    // Killed as soon as its database is being written (a child that ended first is not waited for).
     int status = 0;
-    waitpid(child, &status, 0);
+    bool ended = false;
+    while (otherFiles(folder.path(), {"kept.sqlite"}).empty() && !ended) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        std::this_thread::yield();
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
     ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before it was killed";
     EXPECT_EQ(test::readFile(path), before);
     EXPECT_EQ(storageClasses(path, "old").size(), 1u);
