@@ -45,9 +45,10 @@ enum class SheetStudioCommandKind : std::uint8_t {
     // Saves the visible rows (every row, when exportsWholeSheet()) through the save dialog, or, for the hand-over,
     // writes them as an SQLite file into the private exports folder and hands it to ZuvaAlmanac. The dialog starts
     // in the folder of the last save (else the documents folder) and never proposes the document's own file. The
-    // write runs off the GUI thread, once a pending projection is shown, for the document it was asked for: if
-    // that one is replaced or closed meanwhile (while the dialog is open too), nothing is written, a toast says
-    // so, and what waited for the question's export does not go on. One export at a time.
+    // write runs off the GUI thread, for the document it was asked for, with the rows shown at the request (a sort
+    // or search still computed then included; what changes after it, not): if that one is replaced or closed
+    // meanwhile (while the dialog is open too), nothing is written, a toast says so, and what waited for the
+    // question's export does not go on. One export at a time.
     exportView,
     exportAndHandOver,
     // Undo, redo and a promotion finish once the new projection is shown.

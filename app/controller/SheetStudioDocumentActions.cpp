@@ -16,9 +16,11 @@
 #include "app/controller/SheetStudioTasks.h"
 #include "app/controller/SheetStudioViewModel.h"
 #include "core/export/SheetExportEngine.h"
+#include "core/model/SheetOrderedRows.h"
 #include "core/read/TabularFileReader.h"
 #include "core/sqlite/SQLiteSchema.h"
 #include "core/store/SheetColumnOrder.h"
+#include "core/store/SheetProjection.h"
 #include "kit-ui/qt/ZuvaLocaleNumbers.h"
 #include "kit-ui/qt/ZuvaQtString.h"
 #include "kit/platform/ZuvaNumbers.h"
@@ -506,6 +508,16 @@ QFuture<void> SheetStudioViewModel::writeExport(const ExportRequest& request, co
     // file stands for the rows it read, so it is reported whatever happened to the sheet since; only an export
     // of an unchanged whole sheet lets what waited for it go on.
     const auto writtenVersion = std::make_shared<std::uint64_t>(0);
+    // A sort or search still computed at the request is computed for the file as well, over the rows, rules and
+    // columns of the request: text typed, a sort wished or an edit made while it is computed stays out of the file.
+    std::optional<SheetProjectionInput> pending;
+    if (!request.wholeSheet && runner_->isBusy()) {
+        pending = store_.projectionInput();
+        pending->searchQuery = searchText();
+        pending->sortSpec = request.session->sortWish;
+        pending->cancel = quitting_;
+        *writtenVersion = store_.dataVersion();
+    }
     // Ended with its file written in finishExport; ended any other way, no file was written.
     const std::uint64_t writing = exportsWriting_.begin(target.destination);
     return runForDocument(
@@ -515,11 +527,23 @@ QFuture<void> SheetStudioViewModel::writeExport(const ExportRequest& request, co
          .busy = &SheetDocumentSession::isExporting,
          .whenEnded = [this, writing] { exportsWriting_.end(writing, false); },
          .whenReplaced = [this, request] { refuseReplacedExport(request); }},
-        [this, request, target, writtenVersion] {
-            *writtenVersion = store_.dataVersion();
-            return [snapshot = store_.snapshot(), target, baseName = request.baseName, wholeSheet = request.wholeSheet,
-                    stop = quitting_]() -> std::optional<std::string> {
+        [this, request, target, writtenVersion, pending = std::move(pending)] {
+            if (!pending) *writtenVersion = store_.dataVersion();
+            return [snapshot = store_.snapshot(), pending, target, baseName = request.baseName,
+                    wholeSheet = request.wholeSheet, stop = quitting_]() -> std::optional<std::string> {
                 try {
+                    if (pending) {
+                        std::shared_ptr<const std::vector<std::uint32_t>> visible;
+                        try {
+                            visible = SheetDataStore::computeProjection(*pending);
+                        } catch (const SheetProjectionCancelled&) {
+                            throw SheetWorkCancelled();  // at quit
+                        }
+                        SheetExportEngine::exportSheet(pending->columns, SheetOrderedRows(pending->rows, *visible),
+                                                       target.format, target.destination, target.encoding,
+                                                       target.sanitize, baseName, stop.get());
+                        return std::nullopt;
+                    }
                     // The visible rows are read where they lie, in their order: no copy of them is gathered.
                     const SheetOrderedRows rows =
                         wholeSheet ? SheetOrderedRows(snapshot.rows) : snapshot.visibleInPlace();

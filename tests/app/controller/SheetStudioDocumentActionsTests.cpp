@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <random>
 #include <sched.h>
@@ -435,6 +436,36 @@ TEST_F(SheetStudioDocumentActionsTests, ExportThroughTheSaveDialog) {
     // Asking the file manager may wait on the session bus: never on the GUI thread.
     EXPECT_NE(platform->revealThread, std::this_thread::get_id());
     EXPECT_EQ(test::readFile(folder / "out.csv"), "city\n\"'=cmd\"");
+}
+
+// A file asked for while a sort is computed holds the rows of the request in the order wished: what is typed,
+// edited or added while the sort is computed stays out of it.
+TEST_F(SheetStudioDocumentActionsTests, AnExportAskedWhileASortIsComputedHoldsTheRowsOfTheRequest) {
+    const struct {
+        const char* after;
+        std::function<void()> change;
+    } cases[] = {
+        {"a search typed", [&] { (void)model.perform(studioCommand::search("zm")); }},
+        {"a cell edited", [&] { (void)model.perform(studioCommand::editCell(0, 1, "9")); }},
+        {"a column added", [&] { (void)model.perform({SheetStudioCommandKind::addColumn}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        loadSheet(model, test::textColumns({"city", "n"}),
+                  test::rowsOf({{"Izmir", "1"}, {"Ankara", "2"}, {"Bursa", "3"}}));
+        model.perform(studioCommand::chooseExportFormat(SheetExportFormat::csvComma));
+        platform->saveLocation = folder / "sorted.csv";
+        QFuture<void> exported;
+        {
+            test::HeldProjections held;
+            (void)model.perform(studioCommand::toggleSort(model.store().columnId(0)));
+            exported = model.perform(studioCommand::exportView());
+            c.change();
+        }
+        ASSERT_TRUE(test::finish(exported));
+        EXPECT_EQ(test::readFile(folder / "sorted.csv"), "city,n\nAnkara,2\nBursa,3\nIzmir,1");
+        EXPECT_EQ(model.toast().message(), "Exported to sorted.csv.");
+    }
 }
 
 // A file manager still asked to show a saved file when the studio goes is waited for: its thread does not outlive
