@@ -791,16 +791,20 @@ SheetReadResult requireRecords(SheetReadResult result) {
 // GUI's, waits.
 SheetReadResult JSONSheetReader::readDocument(const std::filesystem::path& path, const SheetReadProgress* progress) {
     MappedFile file(path, MappedFile::Pages::asRead);
-    if (progress) progress->stopIfCancelled();
-    SheetReadResult result = documentInParts(file.bytes(), 0, &file, progress);
-    if (progress) progress->stopIfCancelled();
-    return requireRecords(std::move(result));
+    return file.reading(path, [&] {
+        if (progress) progress->stopIfCancelled();
+        SheetReadResult result = documentInParts(file.bytes(), 0, &file, progress);
+        if (progress) progress->stopIfCancelled();
+        return requireRecords(std::move(result));
+    });
 }
 
 SheetReadResult JSONSheetReader::readLines(const std::filesystem::path& path, const SheetReadProgress* progress) {
     MappedFile file(path, MappedFile::Pages::asRead);
-    if (progress) progress->stopIfCancelled();
-    return requireRecords(linesInParts(file.bytes(), 0, &file, progress));
+    return file.reading(path, [&] {
+        if (progress) progress->stopIfCancelled();
+        return requireRecords(linesInParts(file.bytes(), 0, &file, progress));
+    });
 }
 
 }  // namespace zuva

@@ -239,25 +239,30 @@ bool TabularFileReader::readInParts(
         };
         const auto hand =
             format == SheetFormatKind::jsonl ? JSONSheetReader::handLinesOver : JSONSheetReader::handDocumentOver;
-        return hand(file.bytes(), &file, DialectDetector::inferenceSampleRows, partBytes_, typed, take, settleTyped);
+        return file.reading(at, [&] {
+            return hand(file.bytes(), &file, DialectDetector::inferenceSampleRows, partBytes_, typed, take,
+                        settleTyped);
+        });
     }
     if (format != SheetFormatKind::csv && format != SheetFormatKind::tsv) return false;
     MappedFile file(at, MappedFile::Pages::asRead);
-    DelimitedText opened;
-    // Checked as the parts are read: a check of the whole first would bring every page of the file in at once.
-    openDelimitedText(at, file, std::nullopt, std::nullopt, nullptr, opened, true);
-    try {
-        return DelimitedRowsReader::readInParts(
-            opened.text, asciiByte(opened.delimiter), opened.releasable, at.filename().string(),
-            DialectDetector::inferenceSampleRows, partBytes_, opened.unchecked,
-            [&](const DelimitedRows& head) {
-                return begin(DialectDetector::inferColumnTypes(normalizeHeaders(head.header, head.columnCount),
-                                                               head.rows, DialectDetector::inferenceSampleRows));
-            },
-            take);
-    } catch (const ReadParts::RowsEnough&) {
-        return true;
-    }
+    return file.reading(at, [&] {
+        DelimitedText opened;
+        // Checked as the parts are read: a check of the whole first would bring every page of the file in at once.
+        openDelimitedText(at, file, std::nullopt, std::nullopt, nullptr, opened, true);
+        try {
+            return DelimitedRowsReader::readInParts(
+                opened.text, asciiByte(opened.delimiter), opened.releasable, at.filename().string(),
+                DialectDetector::inferenceSampleRows, partBytes_, opened.unchecked,
+                [&](const DelimitedRows& head) {
+                    return begin(DialectDetector::inferColumnTypes(normalizeHeaders(head.header, head.columnCount),
+                                                                   head.rows, DialectDetector::inferenceSampleRows));
+                },
+                take);
+        } catch (const ReadParts::RowsEnough&) {
+            return true;
+        }
+    });
 }
 
 LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path& url, SheetFormatKind format,
@@ -270,12 +275,13 @@ LoadedSheetPayload TabularFileReader::readDelimited(const std::filesystem::path&
     // map for as long (some 80 ms for 2 GB), and every other thread that maps memory meanwhile, the GUI's, waits.
     MappedFile file(url, MappedFile::Pages::asRead);
     DelimitedText opened;
-    openDelimitedText(url, file, encodingOverride, delimiterOverride, progress, opened);
+    DelimitedRows read = file.reading(url, [&] {
+        openDelimitedText(url, file, encodingOverride, delimiterOverride, progress, opened);
+        return DelimitedRowsReader::read(opened.text, asciiByte(opened.delimiter), opened.releasable,
+                                         url.filename().string(), partBytes_, progress);
+    });
     const SheetEncodingKind encoding = opened.encoding;
     const SheetDelimiterKind delimiter = opened.delimiter;
-
-    DelimitedRows read = DelimitedRowsReader::read(opened.text, asciiByte(delimiter), opened.releasable,
-                                                   url.filename().string(), partBytes_, progress);
     SheetRows rows = std::move(read.rows);
     std::vector<std::string> headers = normalizeHeaders(read.header, read.columnCount);
 

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/read/MappedFile.h"
 #include "core/read/SheetCellBudget.h"
+#include "core/read/SheetReadProgress.h"
 #include "core/read/SheetReaderError.h"
 #include "core/read/TabularFileReader.h"
 #include "core/sql/SheetSQLEngine.h"
@@ -204,6 +206,47 @@ TEST_F(HostileInputTests, TheBinaryDataErrorSpeaksTurkish) {
     ScopedEnvironment turkishLocale{"LC_ALL", "tr_TR.UTF-8"};
     EXPECT_STREQ(readError(write("x.csv", std::string("a\0", 2))).what(),
                  "x.csv bir metin tablosu değil: ikili veri içeriyor.");
+}
+
+// A file another program truncates while it is read: the pages past its new end read as zeros, not as a fault that
+// stops the process, and the read fails as a file that could not be read.
+TEST_F(HostileInputTests, AFileThatShrinksWhileItIsReadFailsTheRead) {
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{4} << 20); ++i) text += "{\"id\": " + std::to_string(i) + "}\n";
+    {
+        const auto path = write("mapped.txt", text);
+        const MappedFile file(path, MappedFile::Pages::asRead);
+        const MappedFile other(write("other.txt", text));
+        std::filesystem::resize_file(path, 0);
+        std::size_t nonZero = 0;
+        for (const char c : file.bytes()) nonZero += c != 0;
+        EXPECT_EQ(nonZero, 0u);
+        EXPECT_TRUE(file.shrank());
+        EXPECT_FALSE(other.shrank());
+    }
+    std::string csv = "id,name\n";
+    for (int i = 0; csv.size() < (std::size_t{4} << 20); ++i)
+        csv += std::to_string(i) + ",name " + std::to_string(i) + "\n";
+    std::string array = "[";
+    for (int i = 0; array.size() < (std::size_t{4} << 20); ++i)
+        array += (i == 0 ? "" : ",") + std::string("{\"id\": ") + std::to_string(i) + "}";
+    array += "]";
+    const std::pair<const char*, const std::string&> files[] = {
+        {"rows.csv", csv}, {"rows.jsonl", text}, {"rows.json", array}};
+    for (const auto& [name, contents] : files) {
+        SCOPED_TRACE(name);
+        const auto path = write(name, contents);
+        std::once_flag first;
+        SheetReadProgress progress;
+        progress.onEachLookForTesting([&] { std::call_once(first, [&] { std::filesystem::resize_file(path, 100); }); });
+        try {
+            TabularFileReader().readFile(path, std::nullopt, std::nullopt, std::nullopt, &progress);
+            ADD_FAILURE() << "read";
+        } catch (const SheetReaderError& error) {
+            EXPECT_EQ(error.code(), SheetReaderErrorCode::unreadableFile);
+            EXPECT_NE(std::string(error.what()).find("couldn’t be read"), std::string::npos) << error.what();
+        }
+    }
 }
 
 }  // namespace
