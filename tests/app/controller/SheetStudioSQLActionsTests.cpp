@@ -10,6 +10,10 @@ namespace {
 using test::loadSheet;
 using Rows = std::vector<std::vector<std::string>>;
 
+// The cities sheet as stored.
+const Rows cities = {{"Izmir", "10"}, {"Ankara", "5"}, {"Izmir", "7"}, {"Bursa", "1"},
+                     {"Adana", "3"},  {"Van", "8"},    {"Muş", "2"}};
+
 class SheetStudioSQLActionsTests : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -18,13 +22,7 @@ protected:
     }
     void loadCities() {
         loadSheet(model, test::columnsOf({{"city", SheetColumnType::text}, {"amount", SheetColumnType::integer}}),
-                  test::rowsOf({{"Izmir", "10"},
-                                {"Ankara", "5"},
-                                {"Izmir", "7"},
-                                {"Bursa", "1"},
-                                {"Adana", "3"},
-                                {"Van", "8"},
-                                {"Muş", "2"}}));
+                  test::rowsOf(cities));
     }
     void run(std::string sql) {
         model.setSQLText(std::move(sql));
@@ -445,14 +443,7 @@ TEST_F(SheetStudioSQLActionsTests, ASortOnAColumnTheNextSheetLacksDoesNotBringBa
         Rows shown;
     } cases[] = {
         {"a promotion", false, "amount", Rows{{"Izmir"}, {"Van"}, {"Izmir"}, {"Ankara"}}},
-        {"the undo of a promotion", true, "twice",
-         Rows{{"Izmir", "10"},
-              {"Ankara", "5"},
-              {"Izmir", "7"},
-              {"Bursa", "1"},
-              {"Adana", "3"},
-              {"Van", "8"},
-              {"Muş", "2"}}},
+        {"the undo of a promotion", true, "twice", cities},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -487,14 +478,7 @@ TEST_F(SheetStudioSQLActionsTests, AClearedSortStillComputedGoesOnOverAPromotion
         Rows shown;
     } cases[] = {
         {"a promotion", false, Rows{{"Izmir", "10"}, {"Van", "8"}, {"Izmir", "7"}, {"Ankara", "5"}}},
-        {"the undo of a promotion", true,
-         Rows{{"Izmir", "10"},
-              {"Ankara", "5"},
-              {"Izmir", "7"},
-              {"Bursa", "1"},
-              {"Adana", "3"},
-              {"Van", "8"},
-              {"Muş", "2"}}},
+        {"the undo of a promotion", true, cities},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
