@@ -532,23 +532,22 @@ QFuture<void> SheetStudioViewModel::writeExport(const ExportRequest& request, co
             return [snapshot = store_.snapshot(), pending, target, baseName = request.baseName,
                     wholeSheet = request.wholeSheet, stop = quitting_]() -> std::optional<std::string> {
                 try {
+                    // The visible rows are read where they lie, in their order: no copy of them is gathered. Those
+                    // of a projection still computed at the request are computed here first.
+                    std::shared_ptr<const std::vector<std::uint32_t>> visible;
                     if (pending) {
-                        std::shared_ptr<const std::vector<std::uint32_t>> visible;
                         try {
                             visible = SheetDataStore::computeProjection(*pending);
                         } catch (const SheetProjectionCancelled&) {
                             throw SheetWorkCancelled();  // at quit
                         }
-                        SheetExportEngine::exportSheet(pending->columns, SheetOrderedRows(pending->rows, *visible),
-                                                       target.format, target.destination, target.encoding,
-                                                       target.sanitize, baseName, stop.get());
-                        return std::nullopt;
                     }
-                    // The visible rows are read where they lie, in their order: no copy of them is gathered.
-                    const SheetOrderedRows rows =
-                        wholeSheet ? SheetOrderedRows(snapshot.rows) : snapshot.visibleInPlace();
-                    SheetExportEngine::exportSheet(snapshot.columns, rows, target.format, target.destination,
-                                                   target.encoding, target.sanitize, baseName, stop.get());
+                    const SheetOrderedRows rows = pending      ? SheetOrderedRows(pending->rows, *visible)
+                                                  : wholeSheet ? SheetOrderedRows(snapshot.rows)
+                                                               : snapshot.visibleInPlace();
+                    SheetExportEngine::exportSheet(pending ? pending->columns : snapshot.columns, rows, target.format,
+                                                   target.destination, target.encoding, target.sanitize, baseName,
+                                                   stop.get());
                     return std::nullopt;
                 } catch (const SheetWorkCancelled&) {
                     throw;  // not the write's failure

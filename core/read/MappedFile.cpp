@@ -1,6 +1,5 @@
 #include "core/read/MappedFile.h"
 
-#include "core/read/SheetReadProgress.h"
 #include "core/read/SheetUnreadableFile.h"
 #include "kit/platform/ZuvaFileDescriptor.h"
 
@@ -142,15 +141,6 @@ bool MappedFile::shrank() const {
 
 void MappedFile::requireWhole(const std::filesystem::path& path) const {
     if (shrank()) fail(path, EIO);
-}
-
-void MappedFile::requireWholeUnlessCancelled(const std::filesystem::path& path) const {
-    try {
-        throw;
-    } catch (const SheetReadCancelled&) {
-    } catch (...) {
-        requireWhole(path);
-    }
 }
 
 void MappedFile::prefetch(std::size_t begin, std::size_t end) const {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/read/SheetReadProgress.h"
 #include "kit/platform/ZuvaFileDescriptor.h"
 
 namespace zuva {
@@ -49,15 +50,16 @@ public:
             auto result = read();
             requireWhole(path);
             return result;
+        } catch (const SheetReadCancelled&) {
+            throw;
         } catch (...) {
-            requireWholeUnlessCancelled(path);
+            requireWhole(path);
             throw;
         }
     }
 
 private:
     void requireWhole(const std::filesystem::path& path) const;
-    void requireWholeUnlessCancelled(const std::filesystem::path& path) const;
 
     const char* data_ = nullptr;
     std::size_t size_ = 0;
