@@ -35,27 +35,35 @@ std::uintptr_t pageBytes = 4096;
 
 void onBusError(int signal, siginfo_t* info, void* context) {
     const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    // Only a fault has an address: a SIGBUS sent by a process (si_code <= 0) is none of ours.
     for (Watched& slot : watched) {
+        if (info->si_code <= 0) break;
         const std::uintptr_t begin = slot.begin.load(std::memory_order_acquire);
         const std::uintptr_t end = slot.end.load(std::memory_order_acquire);
-        if (begin == 0 || at < begin || at >= end) continue;
+        std::atomic<bool>* const shrank = slot.shrank.load(std::memory_order_acquire);
+        // A slot let go and taken again between the loads is skipped: the range is one file's.
+        if (begin == 0 || slot.begin.load(std::memory_order_acquire) != begin || at < begin || at >= end) continue;
         // Zeros over the rest of the mapping from the page read: the read goes on, and fails once it ends.
         const std::uintptr_t page = at & ~(pageBytes - 1);
         if (::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
                    0) == MAP_FAILED)
             break;
-        slot.shrank.load(std::memory_order_acquire)->store(true, std::memory_order_release);
+        shrank->store(true, std::memory_order_release);
         return;
     }
-    // Not a mapping of ours: as without this handler.
-    if (before.sa_flags & SA_SIGINFO) {
-        before.sa_sigaction(signal, info, context);
-    } else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
-        before.sa_handler(signal);
-    } else {
-        ::signal(SIGBUS, SIG_DFL);
-        ::raise(SIGBUS);  // delivered as the handler returns
+    // Not a mapping of ours: as without this handler. An ignored SIGBUS that was sent stays ignored; an ignored
+    // fault ends the process all the same, as the system does.
+    if (before.sa_handler == SIG_IGN) {
+        if (info->si_code <= 0) return;
+    } else if (before.sa_handler != SIG_DFL) {
+        if (before.sa_flags & SA_SIGINFO)
+            before.sa_sigaction(signal, info, context);
+        else
+            before.sa_handler(signal);
+        return;
     }
+    ::signal(SIGBUS, SIG_DFL);
+    ::raise(SIGBUS);  // delivered as the handler returns
 }
 
 void watch(const char* data, std::size_t size, std::atomic<bool>* shrank) {
