@@ -1,6 +1,7 @@
 #include "kit/format/ZuvaChecksum.h"
 
 #include "kit/platform/ZuvaFileDescriptor.h"
+#include "kit/platform/ZuvaOpenSSL.h"
 
 #include <algorithm>
 #include <array>
@@ -56,7 +57,9 @@ private:
 
 class Digest {
 public:
-    Digest() : context_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
+    Digest() {
+        ZuvaOpenSSL::initialize();
+        context_.reset(EVP_MD_CTX_new());
         if (!context_ || EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1)
             throw std::runtime_error("SHA-256 is not available");
     }
@@ -78,7 +81,7 @@ public:
     }
 
 private:
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_;
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context_{nullptr, &EVP_MD_CTX_free};
 };
 
 std::size_t positive(std::int64_t size, const char* name) {

@@ -11,6 +11,7 @@
 
 #include "kit/net/ZuvaHTTPError.h"
 #include "kit/platform/ZuvaClock.h"
+#include "kit/platform/ZuvaOpenSSL.h"
 #include "kit/platform/ZuvaURL.h"
 #include "kit/platform/ZuvaUnicode.h"
 
@@ -23,7 +24,10 @@ constexpr int kPollSliceMilliseconds = 50;
 
 void initializeCurlOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        ZuvaOpenSSL::initialize();
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
 }
 
 // Loopback never goes through a proxy; the user's own exceptions still apply.

@@ -3,9 +3,12 @@
 #include <openssl/rand.h>
 #include <stdexcept>
 
+#include "kit/platform/ZuvaOpenSSL.h"
+
 namespace zuva {
 
 std::vector<unsigned char> ZuvaIdentifiers::randomBytes(std::size_t count) {
+    ZuvaOpenSSL::initialize();
     std::vector<unsigned char> bytes(count);
     if (count && RAND_bytes(bytes.data(), static_cast<int>(count)) != 1)
         throw std::runtime_error("The system random source failed.");

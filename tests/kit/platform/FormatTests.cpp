@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace zuva;
@@ -82,6 +85,23 @@ TEST(ZuvaIdentifiers, UpperCaseVersion4UUIDs) {
     EXPECT_EQ(a[14], '4');
     EXPECT_NE(std::string("89AB").find(a[19]), std::string::npos);
     for (char c : a) EXPECT_FALSE(c >= 'a' && c <= 'z');
+}
+
+// Threads that drew random bytes may still be ending while the program exits (a pool's threads finish after the
+// pool was waited for); the exit must not free what they are freeing. Each try is a process of its own, stopped
+// by an alarm should it hang in the exit.
+TEST(ZuvaIdentifiersDeathTest, ThreadsEndingAsTheProgramExitsLeaveItWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        EXPECT_EXIT(
+            {
+                ::alarm(20);
+                (void)ZuvaIdentifiers::uuidString();
+                for (int i = 0; i < 8; ++i) std::thread([] { (void)ZuvaIdentifiers::uuidString(); }).detach();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(ZuvaClock, ISO8601RoundTripWithMilliseconds) {
