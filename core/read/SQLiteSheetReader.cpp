@@ -17,9 +17,11 @@ namespace {
 
 std::vector<std::string> tableNames(sqlite3* database) {
     std::vector<std::string> names;
-    const SQLiteStatementHandle statement = prepareSQLiteStatement(
-        database,
-        "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    // SQLite's own tables begin with "sqlite_" in any case; the underscore is escaped, or "sqlite1" and
+    // "SQLiteStats" would be hidden too.
+    const SQLiteStatementHandle statement =
+        prepareSQLiteStatement(database, "SELECT name FROM sqlite_master WHERE type IN ('table','view') "
+                                         "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name");
     if (!statement) return names;
     while (sqlite3_step(statement.get()) == SQLITE_ROW)
         if (const auto* text = sqlite3_column_text(statement.get(), 0))

@@ -97,6 +97,16 @@ TEST_F(SQLiteReaderTest, DatabasesWithoutUserTablesAreEmpty) {
     EXPECT_EQ(errorCode(text), SheetReaderErrorCode::emptyFile);
 }
 
+// Only names beginning with "sqlite_" (in any case) are SQLite's own.
+TEST_F(SQLiteReaderTest, TablesNamedMuchAsSQLitesOwnAreListed) {
+    const auto path = folder / "stats.db";
+    execute(path, "CREATE TABLE SQLiteStats (n INTEGER); INSERT INTO SQLiteStats VALUES (7);"
+                  "CREATE TABLE sqlite1 (id INTEGER PRIMARY KEY AUTOINCREMENT); INSERT INTO sqlite1 DEFAULT VALUES;");
+    const auto payload = readSheet(path);
+    EXPECT_EQ(payload.metadata.availableSheetNames, (Names{"SQLiteStats", "sqlite1"}));  // no sqlite_sequence
+    EXPECT_EQ(cells(payload), (Rows{{"7"}}));
+}
+
 TEST_F(SQLiteReaderTest, ReadsAtMostTheRowLimit) {
     const auto big = folder / "big.sqlite3";
     execute(
