@@ -1,8 +1,8 @@
 #pragma once
 // A strict JSON parser (RFC 8259; a UTF-8 byte order mark may open the text) that hands its events to a
 // handler without building values. Strings come as views of the input when they hold no escape, numbers as
-// the text a cell shows: an integer as written when it fits 64 bits, any other number in the shortest form
-// that reads back to the same double. Open containers are kept in a list of their own, so any depth is read
+// the text a cell shows: an integer as written, past 64 bits too, any other number in the shortest form that
+// reads back to the same double. Open containers are kept in a list of their own, so any depth is read
 // without recursion.
 //
 // The handler has bool null(), boolean(bool), number(std::string_view), string(std::string_view),
@@ -354,9 +354,9 @@ private:
         return p;
     }
 
-    // Reads a number by the JSON grammar and gives its cell text: an integer that fits 64 bits as written
-    // (so "-0" is "0"), any other number as the shortest text of the nearest double. A number beyond the
-    // double range fails.
+    // Reads a number by the JSON grammar and gives its cell text: an integer as written, past 64 bits too (the
+    // grammar allows no leading zero or plus sign, so only "-0" is written otherwise, as "0"), any other number
+    // as the shortest text of the nearest double. A number beyond the double range, integer or not, fails.
     bool readNumber(std::string_view& text) {
         const char* const start = p_;
         const bool negative = *p_ == '-';
@@ -380,14 +380,15 @@ private:
             exponent = true;
         }
         const std::string_view token(start, static_cast<std::size_t>(p_ - start));
-        if (!fractionStart && !exponent) {
-            if (integerEnd - start - negative <= 18) {
-                text = token == "-0" ? std::string_view("0") : token;
-                return true;
-            }
-            if (negative ? integerText<std::int64_t>(token, text) : integerText<std::uint64_t>(token, text))
-                return true;
-        } else if (!exponent && isShortestAlready(start + negative, integerEnd, fractionStart, p_, negative)) {
+        const bool integer = !fractionStart && !exponent;
+        std::uint64_t magnitude = 0;
+        if (integer && (integerEnd - start - negative <= 18 ||
+                        std::from_chars(start + negative, integerEnd, magnitude).ec == std::errc())) {
+            text = token == "-0" ? std::string_view("0") : token;
+            return true;
+        }
+        if (fractionStart && !exponent &&
+            isShortestAlready(start + negative, integerEnd, fractionStart, p_, negative)) {
             text = token;
             return true;
         }
@@ -399,16 +400,10 @@ private:
             failure_ = JSONScanFailure::numberOutOfRange;
             return false;
         }
-        const auto written = std::to_chars(number_, number_ + sizeof number_, value);
-        text = std::string_view(number_, static_cast<std::size_t>(written.ptr - number_));
-        return true;
-    }
-
-    template <typename Integer>
-    bool integerText(std::string_view token, std::string_view& text) {
-        Integer value = 0;
-        const auto parsed = std::from_chars(token.data(), token.data() + token.size(), value);
-        if (parsed.ec != std::errc()) return false;
+        if (integer) {
+            text = token;
+            return true;
+        }
         const auto written = std::to_chars(number_, number_ + sizeof number_, value);
         text = std::string_view(number_, static_cast<std::size_t>(written.ptr - number_));
         return true;

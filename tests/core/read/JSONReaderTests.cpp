@@ -73,7 +73,8 @@ TEST_F(JSONReaderTest, ArrayOfObjectsGivesColumnsInOrderOfFirstAppearance) {
 TEST_F(JSONReaderTest, NumbersReadBackAsTheSameNumber) {
     const test::ScopedLocale commaDecimals({"de_DE.UTF-8", "tr_TR.UTF-8"});
     const auto payload = readSheet(write("numbers.json", R"([{"v": 2.5}, {"v": 0.1}, {"v": 1e-05}, {"v": 1.0},
-        {"v": -7}, {"v": 9007199254740993}, {"v": 18446744073709551615}, {"v": 123456.789}])"));
+        {"v": -7}, {"v": 9007199254740993}, {"v": 18446744073709551615}, {"v": 123456.789},
+        {"v": 18446744073709551616}, {"v": -123456789012345678901234567890}, {"v": [98765432109876543210987]}])"));
     EXPECT_EQ(cells(payload), (Rows{{"2.5"},
                                     {"0.1"},
                                     {"1e-05"},
@@ -81,7 +82,10 @@ TEST_F(JSONReaderTest, NumbersReadBackAsTheSameNumber) {
                                     {"-7"},
                                     {"9007199254740993"},
                                     {"18446744073709551615"},
-                                    {"123456.789"}}));
+                                    {"123456.789"},
+                                    {"18446744073709551616"},
+                                    {"-123456789012345678901234567890"},
+                                    {"[98765432109876543210987]"}}));
 }
 
 TEST_F(JSONReaderTest, NestedValuesAreCompactJSONText) {

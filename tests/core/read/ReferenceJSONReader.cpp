@@ -76,8 +76,10 @@ public:
     bool number_unsigned(number_unsigned_t value) override {
         return scalar([value](Text& out, bool) { appendInteger(out, value); });
     }
-    bool number_float(number_float_t value, const string_t&) override {
-        return scalar([value](Text& out, bool) { out += ZuvaNumbers::shortest(value); });
+    bool number_float(number_float_t value, const string_t& written) override {
+        // An integer past 64 bits keeps its digits.
+        const bool integer = written.find_first_of(".eE") == string_t::npos;
+        return scalar([&](Text& out, bool) { out += integer ? written : ZuvaNumbers::shortest(value); });
     }
     bool string(string_t& value) override {
         return scalar([&value](Text& out, bool nested) {
