@@ -6,7 +6,9 @@ void XLSXSharedStringsParser::startElement(std::string_view name, const char**) 
     if (name == "si") {
         insideSI = true;
         current.clear();
-    } else if (name == "t" && insideSI) {
+    } else if (name == "rPh") {
+        insidePhonetic = true;
+    } else if (name == "t" && insideSI && !insidePhonetic) {
         insideT = true;
     }
 }
@@ -18,6 +20,8 @@ void XLSXSharedStringsParser::characters(std::string_view text) {
 void XLSXSharedStringsParser::endElement(std::string_view name) {
     if (name == "t") {
         insideT = false;
+    } else if (name == "rPh") {
+        insidePhonetic = false;
     } else if (name == "si") {
         insideSI = false;
         strings.push_back(current);

@@ -1,6 +1,7 @@
 #pragma once
-// The shared-string table (xl/sharedStrings.xml): one string per "si" item, the texts of all its "t"
-// elements joined in document order (plain items, rich-text runs and phonetic hints alike).
+// The shared-string table (xl/sharedStrings.xml): one string per "si" item, the texts of its "t" elements
+// joined in document order (a plain item, or the runs of rich text); the reading hints of an "rPh" element
+// are no part of the cell's text.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@ private:
     std::string current;
     bool insideSI = false;
     bool insideT = false;
+    bool insidePhonetic = false;
 };
 
 }  // namespace zuva

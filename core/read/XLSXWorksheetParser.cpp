@@ -43,9 +43,14 @@ void XLSXWorksheetParser::startElement(std::string_view name, const char** attri
         if (const char* ref = attribute(attributes, "r"))
             if (const auto column = columnIndex(ref)) currentColIndex = *column;
         currentText.clear();
-    } else if (name == "v" || name == "t") {
+    } else if (name == "v") {
         insideValue = true;
         currentText.clear();
+    } else if (name == "rPh") {
+        insidePhonetic = true;
+    } else if (name == "t" && !insidePhonetic) {
+        // An inline string's runs, joined as the shared strings' are.
+        insideValue = true;
     }
 }
 
@@ -56,6 +61,8 @@ void XLSXWorksheetParser::characters(std::string_view text) {
 void XLSXWorksheetParser::endElement(std::string_view name) {
     if (name == "v" || name == "t")
         insideValue = false;
+    else if (name == "rPh")
+        insidePhonetic = false;
     else if (name == "c")
         endCell();
     else if (name == "row")

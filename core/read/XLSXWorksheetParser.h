@@ -48,6 +48,7 @@ private:
     std::string currentCellType;
     std::string currentText;
     bool insideValue = false;
+    bool insidePhonetic = false;
 
     std::string currentRowText;
     SparseSheetCells rows_;

@@ -55,7 +55,8 @@ TEST_F(XLSXReaderTest, CellKindsBecomeTheirStoredOrTranslatedText) {
             {"xl/workbook.xml", workbookXML({"Data"})},
             {"xl/sharedStrings.xml",
              R"(<sst><si><t>Name</t></si><si><t>Kind</t></si><si><r><t>Ri</t></r><r><t>ch &amp; more</t></r></si>)"
-             R"(<si><t>Çiğdem</t><rPh><t>hint</t></rPh></si></sst>)"},
+             R"(<si><t>Çiğdem</t><rPh><t>hint</t></rPh></si>)"
+             R"(<si><r><t>大</t></r><r><t>阪</t></r><rPh sb="0" eb="2"><t>オオサカ</t></rPh><phoneticPr fontId="1"/></si></sst>)"},
             {"xl/worksheets/sheet1.xml",
              worksheetXML(
                  R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
@@ -63,13 +64,16 @@ TEST_F(XLSXReaderTest, CellKindsBecomeTheirStoredOrTranslatedText) {
                  R"(<c r="D2"><f>1+1</f><v>2</v></c></row>)"
                  R"(<row r="3"><c r="A3" t="s"><v>3</v></c><c r="B3" t="e"><v>#DIV/0!</v></c><c r="C3" s="1"><v>45306</v></c>)"
                  R"(<c r="D3" t="inlineStr"><is><r><t>first</t></r><r><t>last</t></r></is></c></row>)"
-                 R"(<row r="5"><c r="A5" t="s"><v>17</v></c><c r="B5"/><c r="D5" t="inlineStr"><is><t>solo</t></is></c></row>)")},
+                 R"(<row r="5"><c r="A5" t="s"><v>17</v></c><c r="B5"/><c r="D5" t="inlineStr"><is><t>solo</t></is></c></row>)"
+                 R"(<row r="6"><c r="A6" t="inlineStr"><is><t>東京</t><rPh sb="0" eb="2"><t>トウキョウ</t></rPh></is></c>)"
+                 R"(<c r="B6" t="s"><v>4</v></c></row>)")},
         });
     const auto payload = readSheet(path);
     EXPECT_EQ(columnNames(payload), (Names{"Name", "Kind", "Column_3", "Column_4"}));
     EXPECT_EQ(cells(payload), (Rows{{"Rich & more", "true", "false", "2"},
-                                    {"Çiğdemhint", "#DIV/0!", "45306", "last"},
-                                    {"17", "", "", "solo"}}));
+                                    {"Çiğdem", "#DIV/0!", "45306", "firstlast"},
+                                    {"17", "", "", "solo"},
+                                    {"東京", "大阪", "", ""}}));
     EXPECT_EQ(payload.metadata.format, SheetFormatKind::xlsx);
     EXPECT_EQ(payload.metadata.availableSheetNames, (Names{"Data"}));
     EXPECT_EQ(payload.metadata.activeSheetName, "Data");
