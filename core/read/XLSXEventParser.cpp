@@ -21,6 +21,7 @@ bool XLSXEventParser::parse(std::string_view xml) {
 void XLSXEventParser::begin(std::size_t expectedBytes) {
     parser_.reset(XML_ParserCreate(nullptr));
     errorText_.clear();
+    spreadsheetPrefixes_.clear();
     if (!parser_) {
         errorText_ = "out of memory";
         return;
@@ -30,9 +31,14 @@ void XLSXEventParser::begin(std::size_t expectedBytes) {
     XML_SetElementHandler(
         parser_.get(),
         [](void* self, const XML_Char* name, const XML_Char** attributes) {
-            static_cast<XLSXEventParser*>(self)->startElement(name, attributes);
+            auto* parser = static_cast<XLSXEventParser*>(self);
+            parser->notePrefixes(attributes);
+            parser->startElement(parser->elementName(name), attributes);
         },
-        [](void* self, const XML_Char* name) { static_cast<XLSXEventParser*>(self)->endElement(name); });
+        [](void* self, const XML_Char* name) {
+            auto* parser = static_cast<XLSXEventParser*>(self);
+            parser->endElement(parser->elementName(name));
+        });
     XML_SetCharacterDataHandler(parser_.get(), [](void* self, const XML_Char* text, int length) {
         static_cast<XLSXEventParser*>(self)->characters(std::string_view(text, static_cast<std::size_t>(length)));
     });
@@ -56,6 +62,34 @@ bool XLSXEventParser::parsePiece(std::string_view piece, bool last) {
     errorText_ = "line " + std::to_string(XML_GetCurrentLineNumber(parser_.get())) + ": " +
                  XML_ErrorString(XML_GetErrorCode(parser_.get()));
     return false;
+}
+
+void XLSXEventParser::notePrefixes(const char** attributes) {
+    static constexpr std::string_view declaration = "xmlns:";
+    for (; attributes && *attributes; attributes += 2) {
+        if (**attributes != 'x') continue;  // most attributes, without measuring their names
+        const std::string_view name = *attributes;
+        if (!name.starts_with(declaration)) continue;
+        const std::string_view space = attributes[1];
+        if (space != "http://schemas.openxmlformats.org/spreadsheetml/2006/main" &&
+            space != "http://purl.oclc.org/ooxml/spreadsheetml/main")
+            continue;
+        // A part declares one such prefix, or a few; a text declaring thousands gets no slower per element.
+        constexpr std::size_t mostPrefixes = 8;
+        const std::string_view prefix = name.substr(declaration.size());
+        if (spreadsheetPrefixes_.size() < mostPrefixes &&
+            std::ranges::find(spreadsheetPrefixes_, prefix) == spreadsheetPrefixes_.end())
+            spreadsheetPrefixes_.emplace_back(prefix);
+    }
+}
+
+std::string_view XLSXEventParser::withoutSpreadsheetPrefix(std::string_view name) const {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos) return name;
+    const std::string_view prefix = name.substr(0, colon);
+    for (const std::string& known : spreadsheetPrefixes_)
+        if (prefix == known) return name.substr(colon + 1);
+    return name;
 }
 
 const char* XLSXEventParser::attribute(const char** attributes, std::string_view name) {

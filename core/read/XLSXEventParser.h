@@ -1,12 +1,15 @@
 #pragma once
 // Base of the workbook part parsers: runs expat over an XML text, whole or in pieces as it is inflated, and
-// hands element starts, character data and element ends to the subclass. Namespaces are not processed, so
-// names compare as written, prefix included; entity and character references arrive decoded. Malformed XML
-// stops the parse and is reported (errorText()); the caller fails the read rather than keep a short sheet.
+// hands element starts, character data and element ends to the subclass. Names arrive as written, except that
+// a prefix declared for the spreadsheet namespace (transitional or strict; some generators write every element
+// so, "x:row") is taken off; an element of another prefix keeps it and so meets no name a parser looks for.
+// Entity and character references arrive decoded. Malformed XML stops the parse and is reported (errorText());
+// the caller fails the read rather than keep a short sheet.
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct XML_ParserStruct;
 
@@ -43,12 +46,19 @@ protected:
 
 private:
     bool parsePiece(std::string_view piece, bool last);
+    void notePrefixes(const char** attributes);
+    // Called at every element's start and end: the common case, no prefix declared, takes one test.
+    std::string_view elementName(const char* name) const {
+        return spreadsheetPrefixes_.empty() ? std::string_view(name) : withoutSpreadsheetPrefix(name);
+    }
+    std::string_view withoutSpreadsheetPrefix(std::string_view name) const;
 
     struct ParserFree {
         void operator()(XML_ParserStruct* parser) const;
     };
     std::unique_ptr<XML_ParserStruct, ParserFree> parser_;
     std::string errorText_;
+    std::vector<std::string> spreadsheetPrefixes_;  // declared anywhere in the text so far
 };
 
 }  // namespace zuva

@@ -144,17 +144,40 @@ TEST_F(XLSXReaderTest, NotAZipContainerCannotBeExtracted) {
     }
 }
 
-TEST_F(XLSXReaderTest, SheetsWithoutRecognisedCellsAreEmpty) {
-    const auto prefixed = workbook(
+// Parts written with a prefix for the spreadsheet namespace (as some generators write them) read as any other;
+// elements of another namespace are not taken for cells.
+TEST_F(XLSXReaderTest, PartsWithANamespacePrefixRead) {
+    const auto path = workbook(
         "prefixed.xlsx",
+        {
+            {"xl/workbook.xml",
+             R"(<x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheets>)"
+             R"(<x:sheet name="Data" sheetId="1"/></x:sheets></x:workbook>)"},
+            {"xl/sharedStrings.xml",
+             R"(<s:sst xmlns:s="http://purl.oclc.org/ooxml/spreadsheetml/main"><s:si><s:t>Name</s:t></s:si></s:sst>)"},
+            {"xl/worksheets/sheet1.xml",
+             R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:o="urn:other">)"
+             R"(<x:sheetData><x:row><x:c r="A1" t="s"><x:v>0</x:v></x:c></x:row>)"
+             R"(<x:row><x:c r="A2"><x:v>1</x:v></x:c><o:c r="B2"><o:v>2</o:v></o:c></x:row>)"
+             R"(<o:row><x:c r="A3"><x:v>3</x:v></x:c></o:row></x:sheetData></x:worksheet>)"},
+        });
+    const auto payload = readSheet(path);
+    EXPECT_EQ(payload.metadata.availableSheetNames, (Names{"Data"}));
+    EXPECT_EQ(columnNames(payload), (Names{"Name"}));
+    EXPECT_EQ(cells(payload), (Rows{{"1"}}));
+}
+
+TEST_F(XLSXReaderTest, SheetsWithoutRecognisedCellsAreEmpty) {
+    const auto otherPrefix = workbook(
+        "other.xlsx",
         {
             {"xl/workbook.xml", workbookXML({"S"})},
             {"xl/worksheets/sheet1.xml",
-             R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)"
-             R"(<x:row><x:c><x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>)"},
+             R"(<o:worksheet xmlns:o="urn:not-a-spreadsheet"><o:sheetData><o:row><o:c><o:v>1</o:v></o:c></o:row>)"
+             R"(</o:sheetData></o:worksheet>)"},
         });
     const auto noRows = workbook("blank.xlsx", {{"xl/worksheets/sheet1.xml", worksheetXML("<row/><row></row>")}});
-    for (const auto& path : {prefixed, noRows}) {
+    for (const auto& path : {otherPrefix, noRows}) {
         try {
             readSheet(path);
             ADD_FAILURE() << path << " was read";
