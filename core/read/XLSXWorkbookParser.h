@@ -1,5 +1,6 @@
 #pragma once
-// The sheet list of a workbook part (xl/workbook.xml): every "sheet" element with a non-empty name.
+// The sheet list of a workbook part (xl/workbook.xml): every "sheet" element with a non-empty name, and the id
+// of its relationship to its part (its "r:id" attribute, whatever the prefix), empty when it has none.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@ class XLSXWorkbookParser : public XLSXEventParser {
 public:
     struct Entry {
         std::string name;
+        std::string relationshipId;
     };
     std::vector<Entry> entries;
 

@@ -119,6 +119,40 @@ TEST_F(XLSXReaderTest, SheetOverrideChoosesTheMemberByPosition) {
     }
 }
 
+// A sheet's part is the one its relationship names: sheets moved or deleted in a spreadsheet program keep their
+// parts' names, so "Notes" listed first may live in sheet2.xml.
+TEST_F(XLSXReaderTest, SheetsFindTheirPartsThroughTheRelationships) {
+    const std::string relationships =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="worksheet" Target="worksheets/sheet1.xml"/>)"
+        R"(<Relationship Id="rId2" Type="worksheet" Target="/xl/worksheets/../worksheets/sheet2.xml"/>)"
+        R"(<Relationship Id="rId3" Type="worksheet" Target="worksheets/sheet*.xml"/>)"
+        R"(<Relationship Id="rId4" Type="worksheet" Target="../../../etc/passwd"/></Relationships>)";
+    const auto path = workbook(
+        "moved.xlsx",
+        {
+            {"xl/workbook.xml",
+             R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
+             R"( xmlns:rel="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+             R"(<sheet name="Notes" sheetId="2" rel:id="rId2"/><sheet name="Data" sheetId="1" rel:id="rId1"/>)"
+             R"(<sheet name="Starred" sheetId="3" rel:id="rId3"/><sheet name="Outside" sheetId="4" rel:id="rId4"/>)"
+             R"(<sheet name="Unlisted" sheetId="5" rel:id="rId9"/></sheets></workbook>)"},
+            {"xl/_rels/workbook.xml.rels", relationships},
+            {"xl/worksheets/sheet1.xml", worksheetXML(R"(<row><c t="inlineStr"><is><t>data</t></is></c></row>)")},
+            {"xl/worksheets/sheet2.xml", worksheetXML(R"(<row><c t="inlineStr"><is><t>notes</t></is></c></row>)")},
+            {"xl/worksheets/sheet3.xml", worksheetXML(R"(<row><c t="inlineStr"><is><t>third</t></is></c></row>)")},
+            {"xl/worksheets/sheet4.xml", worksheetXML(R"(<row><c t="inlineStr"><is><t>fourth</t></is></c></row>)")},
+            {"xl/worksheets/sheet5.xml", worksheetXML(R"(<row><c t="inlineStr"><is><t>fifth</t></is></c></row>)")},
+        });
+    // A target that names no single member of the archive, and a sheet without a relationship, go by their place.
+    const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
+        {std::nullopt, "notes"}, {"Data", "data"}, {"Starred", "third"}, {"Outside", "fourth"}, {"Unlisted", "fifth"}};
+    for (const auto& [override, header] : cases) {
+        const auto payload = readSheet(path, override);
+        EXPECT_EQ(columnNames(payload), (Names{header})) << override.value_or("(none)");
+    }
+}
+
 TEST_F(XLSXReaderTest, WildcardsInTheFileNameSelectNoOtherFile) {
     const auto sheet = [](const std::string& text) {
         return Members{{"xl/worksheets/sheet1.xml",
