@@ -3,8 +3,31 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <optional>
+
+#include "kit/platform/ZuvaUnicode.h"
 
 namespace zuva {
+
+namespace {
+
+// The code unit of an escape "_xHHHH_" at `at`, if one stands there.
+std::optional<char32_t> escapedUnit(std::string_view text, std::size_t at) {
+    if (text.size() - at < 7 || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') return std::nullopt;
+    char32_t unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                 : -1;
+        if (digit < 0) return std::nullopt;
+        unit = unit * 16 + static_cast<char32_t>(digit);
+    }
+    return unit;
+}
+
+}  // namespace
 
 void XLSXEventParser::ParserFree::operator()(XML_ParserStruct* parser) const {
     XML_ParserFree(parser);
@@ -90,6 +113,34 @@ std::string_view XLSXEventParser::withoutSpreadsheetPrefix(std::string_view name
     for (const std::string& known : spreadsheetPrefixes_)
         if (prefix == known) return name.substr(colon + 1);
     return name;
+}
+
+void XLSXEventParser::decodeEscapedCharacters(std::string& text) {
+    if (text.find("_x") == std::string::npos) return;
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto unit = escapedUnit(text, i);
+        if (!unit) {
+            decoded += text[i++];
+            continue;
+        }
+        char32_t c = *unit;
+        std::size_t next = i + 7;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            const auto low = escapedUnit(text, next);
+            if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (*low - 0xDC00);
+                next += 7;
+            }
+        }
+        if (c >= 0xD800 && c <= 0xDFFF)
+            decoded.append(text, i, 7);  // half of a pair alone names no character: kept as written
+        else
+            ZuvaUnicode::appendUTF8(decoded, c);
+        i = next;
+    }
+    text = std::move(decoded);
 }
 
 const char* XLSXEventParser::attribute(const char** attributes, std::string_view name) {

@@ -43,6 +43,9 @@ protected:
     virtual void endElement(std::string_view name) = 0;
 
     static const char* attribute(const char** attributes, std::string_view name);
+    // A string's text as the format means it: "_x000D_" is a carriage return, "_x005F_" an underscore (each
+    // "_xHHHH_" one UTF-16 code unit; a pair of them a character beyond U+FFFF). Other text stays as it is.
+    static void decodeEscapedCharacters(std::string& text);
 
 private:
     bool parsePiece(std::string_view piece, bool last);

@@ -24,6 +24,7 @@ void XLSXSharedStringsParser::endElement(std::string_view name) {
         insidePhonetic = false;
     } else if (name == "si") {
         insideSI = false;
+        decodeEscapedCharacters(current);
         strings.push_back(current);
     }
 }

@@ -81,6 +81,9 @@ void XLSXWorksheetParser::endCell() {
             value = sharedStrings[static_cast<std::size_t>(*index)];
     } else if (currentCellType == "b") {
         value = currentText == "1" ? "true" : "false";
+    } else if (currentCellType == "inlineStr") {
+        decodeEscapedCharacters(currentText);
+        value = currentText;
     }
     const Cell cell{static_cast<std::uint32_t>(column), currentRowText.size(), value.size()};
     currentRowText.append(value);

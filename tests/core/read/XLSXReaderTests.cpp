@@ -79,6 +79,23 @@ TEST_F(XLSXReaderTest, CellKindsBecomeTheirStoredOrTranslatedText) {
     EXPECT_EQ(payload.metadata.activeSheetName, "Data");
 }
 
+// Characters XML cannot hold are written "_xHHHH_" in a string's text, and an underscore before such text "_x005F_".
+TEST_F(XLSXReaderTest, EscapedCharactersInStringsAreDecoded) {
+    const auto path = workbook(
+        "escapes.xlsx",
+        {
+            {"xl/workbook.xml", workbookXML({"Data"})},
+            {"xl/sharedStrings.xml",
+             R"(<sst><si><t>note</t></si><si><t>one_x000D_two _x005F_x0041_ _xD83D__xDE00_ _xD800_ _x12_</t></si></sst>)"},
+            {"xl/worksheets/sheet1.xml",
+             worksheetXML(
+                 R"(<row><c t="s"><v>0</v></c></row><row><c t="s"><v>1</v></c></row>)"
+                 R"(<row><c t="inlineStr"><is><t>tab_x0009_end</t></is></c></row><row><c><v>_x0031_</v></c></row>)")},
+        });
+    const auto payload = readSheet(path);
+    EXPECT_EQ(cells(payload), (Rows{{"one\rtwo _x0041_ \U0001F600 _xD800_ _x12_"}, {"tab\tend"}, {"_x0031_"}}));
+}
+
 TEST_F(XLSXReaderTest, CellsFindTheirColumns) {
     const auto path = workbook(
         "layout.xlsx",
