@@ -3,6 +3,8 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <optional>
 
 #include "kit/platform/ZuvaUnicode.h"
@@ -14,16 +16,10 @@ namespace {
 // The code unit of an escape "_xHHHH_" at `at`, if one stands there.
 std::optional<char32_t> escapedUnit(std::string_view text, std::size_t at) {
     if (text.size() - at < 7 || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') return std::nullopt;
-    char32_t unit = 0;
-    for (std::size_t i = at + 2; i < at + 6; ++i) {
-        const char c = text[i];
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                 : -1;
-        if (digit < 0) return std::nullopt;
-        unit = unit * 16 + static_cast<char32_t>(digit);
-    }
+    std::uint32_t unit = 0;
+    const char* const digits = text.data() + at + 2;
+    const auto parsed = std::from_chars(digits, digits + 4, unit, 16);
+    if (parsed.ec != std::errc() || parsed.ptr != digits + 4) return std::nullopt;
     return unit;
 }
 
